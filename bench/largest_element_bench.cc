@@ -6,14 +6,18 @@
 // -march=native), at 16 KiB (in L1), 4 MiB and 128 MiB (from main memory),
 // the last on 4 KiB pages and on transparent huge pages: the highest's value
 // and position, the lowest's, and both ends from one read, through the
-// public functions, and the value through each variant. Also ten-element
+// public functions, and the value through each variant. The public
+// functions and the bare read are also swept over where the view starts
+// (0, e, 16, 32, 48 and 64 - e bytes past a cache line, e the element's
+// size) at 4 MiB and 128 MiB on either page kind. Also ten-element
 // calls of the first int32_t function and of each variant beside a plain
 // loop, which decide the variant that serves short views. And the search of
 // a matrix of int32_t, its bytes as above: down 256 columns, and along rows
 // of 16.
 //
-// Benchmarks are named TYPE/SEARCH/BYTES/HUGE, HUGE 1 where huge pages were
-// asked for; --benchmark_filter=^f32/ runs one type. The context says which
+// Benchmarks are named TYPE/SEARCH/BYTES/HUGE/OFFSET, HUGE 1 where huge
+// pages were asked for, OFFSET the bytes past a 2 MiB boundary where the
+// view starts; --benchmark_filter=^f32/ runs one type. The context says which
 // page size backs each array, from /proc/self/smaps.
 
 #include <benchmark/benchmark.h>
@@ -39,6 +43,9 @@ constexpr std::size_t kMostBytes = std::size_t{128} << 20;
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// Past the largest array, for the views that start up to a cache line on.
+constexpr std::size_t kSlack = 4096;
+
 // Random bytes from 0 to 0x7e: never 0xff, so memchr for 0xff reads every
 // byte, as the searches do, and never a float's or double's NaN or infinity,
 // whose exponent needs seven bits set in one byte. Two copies, each 2
@@ -53,10 +60,10 @@ unsigned char* pagesOf(bool huge) {
   auto* const data = reinterpret_cast<unsigned char*>((address + kHugePage - 1) / kHugePage * kHugePage);
   // Where the kernel has no transparent huge pages, madvise fails, and the
   // context says so.
-  madvise(data, kMostBytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+  madvise(data, kMostBytes + kSlack, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   std::mt19937 random(1);
   std::uniform_int_distribution<int> byte(0, 0x7e);
-  std::generate(data, data + kMostBytes, [&] { return static_cast<unsigned char>(byte(random)); });
+  std::generate(data, data + kMostBytes + kSlack, [&] { return static_cast<unsigned char>(byte(random)); });
   return data;
 }
 
@@ -92,20 +99,42 @@ std::string transparentHugePages() {
   return line;
 }
 
+// Arguments: bytes, huge pages (0 or 1), and how far past a 64-byte (and
+// 2 MiB) boundary the view starts, in bytes.
 template <typename T, typename Search>
 void measure(benchmark::State& state, Search search) {
   const bool huge = state.range(1) != 0;
-  const auto* elements = reinterpret_cast<const T*>(bytes(huge));
+  const auto* elements = reinterpret_cast<const T*>(bytes(huge) + state.range(2));
   const auto count = static_cast<std::size_t>(state.range(0)) / sizeof(T);
   for (auto _ : state) benchmark::DoNotOptimize(search(elements, count));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+constexpr std::int64_t kInL1 = std::int64_t{16} << 10;
+constexpr std::int64_t kInL2 = std::int64_t{4} << 20;
+constexpr std::int64_t kFromMemory = std::int64_t{128} << 20;
+
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Args({std::int64_t{16} << 10, 0});
-  b->Args({std::int64_t{4} << 20, 0});
-  b->Args({std::int64_t{128} << 20, 0});
-  b->Args({std::int64_t{128} << 20, 1});
+  b->Args({kInL1, 0, 0});
+  b->Args({kInL2, 0, 0});
+  b->Args({kFromMemory, 0, 0});
+  b->Args({kFromMemory, 1, 0});
+}
+
+// Where users' buffers start: numpy's 16 bytes past a cache line, others
+// anywhere an element may. For a type of `size` bytes: 0, size, 16, 32, 48
+// and 64 - size bytes past a cache line, at 4 MiB and 128 MiB, on either
+// page kind.
+void offsets(benchmark::internal::Benchmark* b, std::int64_t size) {
+  b->Args({kInL1, 0, 0});
+  for (const std::int64_t bytes : {kInL2, kFromMemory}) {
+    for (const std::int64_t huge : {0, 1}) {
+      for (const std::int64_t offset : {std::int64_t{0}, size, std::int64_t{16}, std::int64_t{32},
+                                        std::int64_t{48}, 64 - size}) {
+        b->Args({bytes, huge, offset});
+      }
+    }
+  }
 }
 
 template <typename T, typename Search>
@@ -114,20 +143,27 @@ void add(const char* type, const std::string& name, Search search) {
       ->Apply(sizes);
 }
 
+// A search measured at every start offset, as the bare read beside it is.
+template <typename T, typename Search>
+void addSwept(const char* type, const std::string& name, Search search) {
+  benchmark::RegisterBenchmark((std::string(type) + "/" + name).c_str(), measure<T, Search>, search)
+      ->Apply([](benchmark::internal::Benchmark* b) { offsets(b, sizeof(T)); });
+}
+
 template <typename T>
 void addType(const char* type) {
   namespace detail = quorvel::detail;
   using C = detail::CSearch<T>;
-  add<T>(type, "largest", C::largest);
-  add<T>(type, "index", C::index);
-  add<T>(type, "smallest", C::smallest);
-  add<T>(type, "smallest_index", C::smallestIndex);
-  add<T>(type, "extremes", [](const T* elements, std::size_t count) {
+  addSwept<T>(type, "largest", C::largest);
+  addSwept<T>(type, "index", C::index);
+  addSwept<T>(type, "smallest", C::smallest);
+  addSwept<T>(type, "smallest_index", C::smallestIndex);
+  addSwept<T>(type, "extremes", [](const T* elements, std::size_t count) {
     T ends[2];
     C::extremes(elements, count, ends, nullptr);
     return ends[0];
   });
-  add<T>(type, "extremes_index", [](const T* elements, std::size_t count) {
+  addSwept<T>(type, "extremes_index", [](const T* elements, std::size_t count) {
     std::size_t positions[2];
     C::extremes(elements, count, nullptr, positions);
     return positions[0];
@@ -137,7 +173,7 @@ void addType(const char* type) {
   });
   for (const std::size_t width : {std::size_t{32}, std::size_t{64}}) {
     if (width > widestVector()) continue;
-    add<T>(type, "bare_read:" + std::to_string(width), [width](const T* elements, std::size_t count) {
+    addSwept<T>(type, "bare_read:" + std::to_string(width), [width](const T* elements, std::size_t count) {
       return bareRead(elements, count * sizeof(T), width);
     });
   }
@@ -164,7 +200,7 @@ void addType(const char* type) {
 template <typename Search>
 void addTen(const std::string& name, Search search) {
   benchmark::RegisterBenchmark(("i32/" + name).c_str(), measure<std::int32_t, Search>, search)
-      ->Args({10 * sizeof(std::int32_t), 0});
+      ->Args({10 * sizeof(std::int32_t), 0, 0});
 }
 
 // The lines' answers, for the largest matrix measured.
