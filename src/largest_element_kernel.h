@@ -80,7 +80,11 @@ constexpr bool kVectorsFor = true;
 // registers. A macro rather than a function: a reference to a vector would
 // drop its alignment.
 #if defined(__SSE2__) || defined(__VX__) || defined(__ALTIVEC__)
-#define QUORVEL_KEEP_IN_REGISTERS(a, b, c, d) asm("" : "+v"(a), "+v"(b), "+v"(c), "+v"(d))
+#define QUORVEL_KEEP_IN_REGISTERS(a, b, c, d) \
+  asm("" : "+v"(a));                          \
+  asm("" : "+v"(b));                          \
+  asm("" : "+v"(c));                          \
+  asm("" : "+v"(d))
 #elif defined(__ARM_NEON)
 #define QUORVEL_KEEP_IN_REGISTERS(a, b, c, d) asm("" : "+w"(a), "+w"(b), "+w"(c), "+w"(d))
 #else
@@ -159,31 +163,62 @@ inline bool anyLane(Vector<T, kBytes> lanes) {
   return foldLanes<T, kBytes>(lanes, [](auto a, auto b) { return a | b; }) != 0;
 }
 
+// Where the scans stop to look at what they have so far, where the
+// position is asked for: ends of blocks of `blockBytes` in memory (a power
+// of two, a multiple of eight vectors), so that each block is read by
+// aligned steps alone and no block's last load straddles a page, which cost
+// a search that cut its blocks from where the view began a quarter of its
+// speed (doc/performance.md). The end of the block from `start`: the first
+// multiple at least eight vectors on, or the view's end where less than
+// that would follow it.
+template <int kBytes, typename T>
+inline std::size_t blockEnd(const T* elements, std::size_t count, std::size_t blockBytes,
+                            std::size_t start) {
+  constexpr std::size_t kShortest = 8 * (kBytes / sizeof(T));
+  const auto address = reinterpret_cast<std::uintptr_t>(elements);
+  const std::uintptr_t least = address + (start + kShortest) * sizeof(T);
+  const std::size_t end = (((least + blockBytes - 1) & ~(blockBytes - 1)) - address) / sizeof(T);
+  return end > count || count - end < kShortest ? count : end;
+}
+
+// What a scan is given in place of `atEnd` where it reads the view whole,
+// in no blocks.
+struct Whole {};
+
 // The scan with vectors of `kBytes`. Stretches shorter than one vector go
 // one by one, those of up to four from both ends. Longer ones: a first
 // vector from element 0, then whole vectors from the next vector-aligned
 // element (a load that straddles two cache lines runs at half speed), eight
 // a step into four independent chains, so that no comparison waits long for
 // the one before it and the loop's own work stays small beside the loads;
-// then single vectors, and a last vector ending at the last element covers
-// what is left. Overlapping loads do no harm to a maximum. Floats also OR
-// together, per lane, whether each element was a NaN.
-template <End kEnd, int kBytes, typename T>
-inline Summary<T> scan(const T* elements, std::size_t count) {
+// then single vectors, and a last one ending at the last element.
+// Overlapping loads do no harm to a maximum. Floats also OR together, per
+// lane, whether each element was a NaN. Unless `atEnd` is Whole, the view is
+// read in blocks of `blockBytes`, and `atEnd(lanes, start, end)` is given
+// each block's end so far, per lane, with the block's bounds.
+template <End kEnd, int kBytes, typename T, typename AtEnd = Whole>
+inline Summary<T> scan(const T* elements, std::size_t count, std::size_t blockBytes = 0,
+                       AtEnd atEnd = {}) {
   using Lanes = Vector<T, kBytes>;
   using Flags = Vector<Bits<T>, kBytes>;
   constexpr std::size_t kLanes = kBytes / sizeof(T);
+  constexpr bool kBlocks = !std::is_same_v<AtEnd, Whole>;
   if (!kVectorsFor<T> || count < kLanes) return scanOneByOne<kEnd>(elements, count);
 
   Flags unordered{};
-  const auto load = [&](std::size_t index) {
+  const auto load = [&](std::size_t index) -> Lanes {
     // Loaded as integers and cast: GCC 12 copies a float vector that is
     // not aligned to its size through the stack, at a tenth of the speed.
     Flags bits;
     std::memcpy(&bits, elements + index, sizeof bits);
-    const auto lanes = reinterpret_cast<Lanes>(bits);
+    const Lanes lanes = reinterpret_cast<Lanes>(bits);
     if constexpr (kFloat<T>) unordered |= lanes != lanes;
     return lanes;
+  };
+  const auto loadOnly = [&](std::size_t index) -> Lanes {
+    Flags bits;
+    std::memcpy(&bits, elements + index, sizeof bits);
+    return reinterpret_cast<Lanes>(bits);
   };
   const auto summary = [&](Lanes lanes) {
     if constexpr (kFloat<T>)
@@ -193,33 +228,41 @@ inline Summary<T> scan(const T* elements, std::size_t count) {
   // Up to four vectors' worth: two or four loads from the two ends cover
   // it, with no loop and no alignment to work out.
   if (count <= 4 * kLanes) {
-    Lanes front = load(0), back = load(count - kLanes);
+    alignas(kBytes) Lanes front = load(0);
+    alignas(kBytes) Lanes back = load(count - kLanes);
     if (count > 2 * kLanes) {
       front = beyond<kEnd>(front, load(kLanes));
       back = beyond<kEnd>(back, load(count - 2 * kLanes));
     }
     return summary(beyond<kEnd>(front, back));
   }
-  Lanes a = load(0);
-  Lanes b = a, c = a, d = a;
+  alignas(kBytes) Lanes a = load(0);
+  alignas(kBytes) Lanes b = a;
+  alignas(kBytes) Lanes c = a;
+  alignas(kBytes) Lanes d = a;
   const auto address = reinterpret_cast<std::uintptr_t>(elements);
   std::size_t index = kLanes - address / sizeof(T) % kLanes;
-  for (; count - index >= 8 * kLanes; index += 8 * kLanes) {
-    a = beyond<kEnd>(a, load(index));
-    b = beyond<kEnd>(b, load(index + kLanes));
-    c = beyond<kEnd>(c, load(index + 2 * kLanes));
-    d = beyond<kEnd>(d, load(index + 3 * kLanes));
-    QUORVEL_KEEP_IN_REGISTERS(a, b, c, d);
-    a = beyond<kEnd>(a, load(index + 4 * kLanes));
-    b = beyond<kEnd>(b, load(index + 5 * kLanes));
-    c = beyond<kEnd>(c, load(index + 6 * kLanes));
-    d = beyond<kEnd>(d, load(index + 7 * kLanes));
-    QUORVEL_KEEP_IN_REGISTERS(a, b, c, d);
+  for (std::size_t start = 0, end;; start = end) {
+    end = kBlocks ? blockEnd<kBytes>(elements, count, blockBytes, start) : count;
+    for (; end - index >= 8 * kLanes; index += 8 * kLanes) {
+      const auto four = [&](std::size_t at) {
+        const Lanes w = loadOnly(at), x = loadOnly(at + kLanes), y = loadOnly(at + 2 * kLanes),
+                    z = loadOnly(at + 3 * kLanes);
+        a = beyond<kEnd>(a, w);
+        b = beyond<kEnd>(b, x);
+        c = beyond<kEnd>(c, y);
+        d = beyond<kEnd>(d, z);
+        if constexpr (kFloat<T>) unordered |= (w != w) | (x != x) | (y != y) | (z != z);
+        QUORVEL_KEEP_IN_REGISTERS(a, b, c, d);
+      };
+      four(index);
+      four(index + 4 * kLanes);
+    }
+    for (; end - index >= kLanes; index += kLanes) a = beyond<kEnd>(a, load(index));
+    if (index < end) b = beyond<kEnd>(b, load(end - kLanes)), index = end;
+    if constexpr (kBlocks) atEnd(beyond<kEnd>(beyond<kEnd>(a, b), beyond<kEnd>(c, d)), start, end);
+    if (end == count) break;
   }
-  for (; count - index >= kLanes; index += kLanes) {
-    a = beyond<kEnd>(a, load(index));
-  }
-  b = beyond<kEnd>(b, load(count - kLanes));
   return summary(beyond<kEnd>(beyond<kEnd>(a, b), beyond<kEnd>(c, d)));
 }
 
@@ -261,28 +304,23 @@ inline std::size_t findFirst(const T* elements, std::size_t count, T value,
   return count;
 }
 
-// Views are searched in blocks that fit in the first-level cache. Where the
-// position is asked for, the loop keeps the first block whose end beats
-// every block before it, and afterwards looks for that end in that block
-// alone, so the array is read once, not twice; small blocks keep that second
-// look short. A float block whose end is zero is read again, while in
-// cache, for the sign of its zero; where only the value is asked for, large
-// blocks keep the cost of each block's end small. Each block's end breaks
-// the stream of loads, which on huge pages the prefetcher no longer breaks
-// at every 4 KiB itself: so a view too large for the second-level cache is
-// searched for its position in blocks of 64 KiB, whose second look costs
-// little beside reading it from memory (doc/performance.md).
+// Where the position is asked for, the scan reads in blocks, and keeps the
+// first block whose end beats every block before it: at each block's end one
+// comparison of the chains' lanes with the end so far, and a fold of them
+// only where one beats it. Afterwards it looks for that end in that block
+// alone, so the array is read once, not twice. Small blocks keep that
+// second look short while the view is in cache; a view too large for the
+// second-level cache takes blocks of 64 KiB, whose second look costs little
+// beside reading it from memory (doc/performance.md). The value alone is read
+// in one stretch.
 constexpr std::size_t kIndexBlockBytes = std::size_t{4} << 10;
 constexpr std::size_t kLargeIndexBlockBytes = std::size_t{64} << 10;
 constexpr std::size_t kLargeViewBytes = std::size_t{1} << 20;
-constexpr std::size_t kValueBlockBytes = std::size_t{16} << 10;
 
-// The block of a search of `count` elements of T.
+// The block of a position search of `count` elements of T, in bytes.
 template <typename T>
-constexpr std::size_t blockOf(std::size_t count, bool wantIndex) {
-  if (!wantIndex) return kValueBlockBytes / sizeof(T);
-  return (count >= kLargeViewBytes / sizeof(T) ? kLargeIndexBlockBytes : kIndexBlockBytes) /
-         sizeof(T);
+constexpr std::size_t blockBytesOf(std::size_t count) {
+  return count >= kLargeViewBytes / sizeof(T) ? kLargeIndexBlockBytes : kIndexBlockBytes;
 }
 
 template <typename T>
@@ -317,63 +355,102 @@ inline Found<T> locate(const T* elements, std::size_t count, std::size_t start, 
   return {nan ? std::numeric_limits<T>::quiet_NaN() : value, start + at};
 }
 
-// A float block's end, where it is zero: the end's own zero (+0 for the
-// highest, -0 for the lowest) if the block holds one, else the other.
+// The first NaN of a view that held one when it was scanned.
 template <End kEnd, int kBytes, typename T>
-inline T signedZero(const T* block, std::size_t length) {
-  const T own = kEnd == End::highest ? T{0} : -T{0};
-  return findFirst<kBytes>(block, length, own, false) < length ? own : -own;
+inline Found<T> firstNaN(const T* elements, std::size_t count) {
+  return locate<kEnd, kBytes>(elements, count, 0, count, T{}, true);
 }
 
-// The best block so far for one end: its end, where it starts, and its
-// length; `start` is the count while there is none.
-template <typename T>
-struct Best {
-  Found<T> found;
-  std::size_t length;
-};
-
+// The end's own zero: +0 for the highest, -0 for the lowest.
 template <End kEnd, typename T>
-inline void keep(Best<T>& best, T value, std::size_t start, std::size_t length,
-                 std::size_t count) {
-  if (best.found.index == count || beats<kEnd>(value, best.found.value)) {
-    best = {{value, start}, length};
-  }
+constexpr T ownZero() {
+  return kEnd == End::highest ? T{0} : -T{0};
 }
 
+// A float view's end, where the scan found it zero: the end's own zero if
+// the view holds one, else the other. Zeros compare equal in the scan, so
+// this second look is the price of a zero end alone.
 template <End kEnd, int kBytes, typename T>
-inline Found<T> search(const T* elements, std::size_t count, bool wantIndex) {
-  const std::size_t kBlock = blockOf<T>(count, wantIndex);
-  Best<T> best{{emptyOf<kEnd, T>(), count}, 0};
-  for (std::size_t start = 0; start < count; start += kBlock) {
-    const std::size_t length = count - start < kBlock ? count - start : kBlock;
-    const T* const block = elements + start;
-    Summary<T> summary = scan<kEnd, kBytes>(block, length);
-    if constexpr (kFloat<T>) {
-      if (summary.unordered) return locate<kEnd, kBytes>(elements, count, start, length, T{}, true);
-      if (summary.best == 0) summary.best = signedZero<kEnd, kBytes>(block, length);
-    }
-    keep<kEnd>(best, summary.best, start, length, count);
-  }
-  if (!wantIndex || count == 0) return best.found;
-  return locate<kEnd, kBytes>(elements, count, best.found.index, best.length, best.found.value,
-                              false);
+inline T signedZero(const T* elements, std::size_t count) {
+  const T own = ownZero<kEnd, T>();
+  return findFirst<kBytes>(elements, count, own, false) < count ? own : -own;
 }
 
-// The end's value: integers in one scan, floats through the blocks for
-// their NaNs and signed zeros.
+// The end's value: one scan; for a float, a NaN's or a zero's second look
+// where the scan found one.
 template <End kEnd, int kBytes, typename T>
 inline T bestValue(const T* elements, std::size_t count) {
+  const Summary<T> summary = scan<kEnd, kBytes>(elements, count);
   if constexpr (kFloat<T>) {
-    return search<kEnd, kBytes>(elements, count, false).value;
-  } else {
-    return scan<kEnd, kBytes>(elements, count).best;
+    if (summary.unordered) return std::numeric_limits<T>::quiet_NaN();
+    if (summary.best == 0) return signedZero<kEnd, kBytes>(elements, count);
   }
+  return summary.best;
+}
+
+// Whether a lane of `lanes` lies beyond `value` towards the end sought, as
+// the scan compares (zeros equal, a NaN beyond nothing).
+template <End kEnd, typename T, int kBytes>
+inline bool anyBeyond(Vector<T, kBytes> lanes, T value) {
+  const Vector<T, kBytes> all = Vector<T, kBytes>{} + value;
+  if constexpr (kEnd == End::highest) return anyLane<Bits<T>, kBytes>(lanes > all);
+  return anyLane<Bits<T>, kBytes>(lanes < all);
+}
+
+// One end of a view, the first block where it was seen, and whether the
+// view held a NaN.
+template <typename T>
+struct Seen {
+  T best;
+  std::size_t from;
+  std::size_t to;
+};
+
+// Keeps in `seen` the block from `start` to `end` where its end so far,
+// `lanes`, beats the one kept; `seen.to` is 0 while there is none.
+template <End kEnd, typename T, int kBytes>
+inline void keep(Seen<T>& seen, Vector<T, kBytes> lanes, std::size_t start, std::size_t end) {
+  if (seen.to == 0 || anyBeyond<kEnd, T, kBytes>(lanes, seen.best)) {
+    seen = {bestLane<kEnd, T, kBytes>(lanes), start, end};
+  }
+}
+
+// The first position of the end seen, no NaN in the view: in the block it
+// was first seen in, or for a zero, its own zero from that block on, where
+// there is one, else the other zero in that block.
+template <End kEnd, int kBytes, typename T>
+inline Found<T> firstOf(const T* elements, std::size_t count, Seen<T> seen) {
+  if constexpr (kFloat<T>) {
+    if (seen.best == 0) {
+      const T own = ownZero<kEnd, T>();
+      const std::size_t at = findFirst<kBytes>(elements + seen.from, count - seen.from, own, false);
+      if (at < count - seen.from) return {own, seen.from + at};
+      seen.best = -own;
+    }
+  }
+  return locate<kEnd, kBytes>(elements, count, seen.from, seen.to - seen.from, seen.best, false);
+}
+
+// The end's value and first position from one read.
+template <End kEnd, int kBytes, typename T>
+inline Found<T> search(const T* elements, std::size_t count) {
+  using Lanes = Vector<T, kBytes>;
+  if (count == 0) return {emptyOf<kEnd, T>(), 0};
+  Seen<T> seen{emptyOf<kEnd, T>(), 0, 0};
+  const Summary<T> summary = scan<kEnd, kBytes>(
+      elements, count, blockBytesOf<T>(count),
+      [&](Lanes lanes, std::size_t start, std::size_t end) {
+        keep<kEnd, T, kBytes>(seen, lanes, start, end);
+      });
+  if (kFloat<T> && summary.unordered) return firstNaN<kEnd, kBytes>(elements, count);
+  // A view too short for blocks is one.
+  if (seen.to == 0) seen = {summary.best, 0, count};
+  return firstOf<kEnd, kBytes>(elements, count, seen);
 }
 
 template <End kEnd, int kBytes, typename T>
 inline std::size_t bestIndex(const T* elements, std::size_t count) {
-  return search<kEnd, kBytes>(elements, count, true).index;
+  return search<kEnd, kBytes>(elements, count).index;
 }
 
 // Both ends of a stretch, NaNs passed over, and whether it held a NaN.
@@ -384,28 +461,37 @@ struct Ends {
   bool unordered;
 };
 
-// Both ends in one read: scan's loop, each vector loaded once and taken
-// into a pair of chains for each end.
-template <int kBytes, typename T>
-inline Ends<T> scanBoth(const T* elements, std::size_t count) {
+// Both ends in one read: scan's loop, each vector loaded once and taken into
+// a pair of chains for each end, four vectors a step; `atEnd(lowest,
+// highest, start, end)` as scan's.
+template <int kBytes, typename T, typename AtEnd = Whole>
+inline Ends<T> scanBoth(const T* elements, std::size_t count, std::size_t blockBytes = 0,
+                        AtEnd atEnd = {}) {
   using Lanes = Vector<T, kBytes>;
   using Flags = Vector<Bits<T>, kBytes>;
   constexpr std::size_t kLanes = kBytes / sizeof(T);
   constexpr End kLow = End::lowest, kHigh = End::highest;
+  constexpr bool kBlocks = !std::is_same_v<AtEnd, Whole>;
   if (!kVectorsFor<T> || count < kLanes) {
     const Summary<T> low = scanOneByOne<kLow>(elements, count);
     return {low.best, scanOneByOne<kHigh>(elements, count).best, low.unordered};
   }
-  // Aligned whole, and the load's type named: a vector type deduced (a
-  // lambda's result) drops its element alignment, and an unoptimised build
-  // then stores it aligned.
-  alignas(kBytes) Flags unordered{};
+  // The chains aligned whole, and the load's type named: a vector type
+  // deduced (a lambda's result) drops its element alignment, and an
+  // unoptimised build then stores it aligned. Not the flags: aligned whole,
+  // GCC kept them in memory across the loop.
+  Flags unordered{};
   const auto load = [&](std::size_t index) -> Lanes {
     Flags bits;
     std::memcpy(&bits, elements + index, sizeof bits);
     const Lanes lanes = reinterpret_cast<Lanes>(bits);
     if constexpr (kFloat<T>) unordered |= lanes != lanes;
     return lanes;
+  };
+  const auto loadOnly = [&](std::size_t index) -> Lanes {
+    Flags bits;
+    std::memcpy(&bits, elements + index, sizeof bits);
+    return reinterpret_cast<Lanes>(bits);
   };
   alignas(kBytes) Lanes low = load(0);
   alignas(kBytes) Lanes high = low;
@@ -415,21 +501,29 @@ inline Ends<T> scanBoth(const T* elements, std::size_t count) {
     lowChain = beyond<kLow>(lowChain, x);
     highChain = beyond<kHigh>(highChain, x);
   };
-  std::size_t index = kLanes;
-  if (count > 4 * kLanes) {
-    const auto address = reinterpret_cast<std::uintptr_t>(elements);
-    index = kLanes - address / sizeof(T) % kLanes;
-    for (; count - index >= 4 * kLanes; index += 4 * kLanes) {
-      take(low, high, load(index));
-      take(low2, high2, load(index + kLanes));
-      QUORVEL_KEEP_IN_REGISTERS(low, high, low2, high2);
-      take(low, high, load(index + 2 * kLanes));
-      take(low2, high2, load(index + 3 * kLanes));
-      QUORVEL_KEEP_IN_REGISTERS(low, high, low2, high2);
+  const auto address = reinterpret_cast<std::uintptr_t>(elements);
+  std::size_t index = count <= 4 * kLanes ? kLanes : kLanes - address / sizeof(T) % kLanes;
+  for (std::size_t start = 0, end;; start = end) {
+    end = kBlocks && count > 4 * kLanes ? blockEnd<kBytes>(elements, count, blockBytes, start)
+                                        : count;
+    for (; end - index >= 4 * kLanes; index += 4 * kLanes) {
+      const auto two = [&](std::size_t at) {
+        const Lanes x = loadOnly(at), y = loadOnly(at + kLanes);
+        take(low, high, x);
+        take(low2, high2, y);
+        if constexpr (kFloat<T>) unordered |= (x != x) | (y != y);
+        QUORVEL_KEEP_IN_REGISTERS(low, high, low2, high2);
+      };
+      two(index);
+      two(index + 2 * kLanes);
     }
+    for (; end - index >= kLanes; index += kLanes) take(low, high, load(index));
+    if (index < end) take(low2, high2, load(end - kLanes)), index = end;
+    if constexpr (kBlocks) {
+      atEnd(beyond<kLow>(low, low2), beyond<kHigh>(high, high2), start, end);
+    }
+    if (end == count) break;
   }
-  for (; count - index >= kLanes; index += kLanes) take(low, high, load(index));
-  take(low2, high2, load(count - kLanes));
   const bool nan = kFloat<T> && anyLane<Bits<T>, kBytes>(unordered);
   return {bestLane<kLow, T, kBytes>(beyond<kLow>(low, low2)),
           bestLane<kHigh, T, kBytes>(beyond<kHigh>(high, high2)), nan};
@@ -441,35 +535,42 @@ struct BothFound {
   Found<T> highest;
 };
 
-// Both ends' values and first positions from one read, block by block as
-// search has it. A NaN is both ends, at the first NaN.
+// Both ends' values, and where asked their first positions, from one read,
+// as bestValue and search have them. A NaN is both ends, at the first NaN.
 template <int kBytes, typename T>
 inline BothFound<T> searchBoth(const T* elements, std::size_t count, bool wantIndex) {
+  using Lanes = Vector<T, kBytes>;
   constexpr End kLow = End::lowest, kHigh = End::highest;
-  const std::size_t kBlock = blockOf<T>(count, wantIndex);
-  Best<T> low{{emptyOf<kLow, T>(), count}, 0}, high{{emptyOf<kHigh, T>(), count}, 0};
-  for (std::size_t start = 0; start < count; start += kBlock) {
-    const std::size_t length = count - start < kBlock ? count - start : kBlock;
-    const T* const block = elements + start;
-    Ends<T> ends = scanBoth<kBytes>(block, length);
-    if constexpr (kFloat<T>) {
-      if (ends.unordered) {
-        // Where the NaN has gone since (the array changed), each end of the
-        // array as it now is.
-        const Found<T> high = locate<kHigh, kBytes>(elements, count, start, length, T{}, true);
-        return {isNaN(high.value) ? high : firstBestOneByOne<kLow>(elements, count), high};
-      }
-      if (ends.lowest == 0) ends.lowest = signedZero<kLow, kBytes>(block, length);
-      if (ends.highest == 0) ends.highest = signedZero<kHigh, kBytes>(block, length);
+  if (count == 0) return {{emptyOf<kLow, T>(), 0}, {emptyOf<kHigh, T>(), 0}};
+  Seen<T> low{emptyOf<kLow, T>(), 0, 0}, high{emptyOf<kHigh, T>(), 0, 0};
+  const Ends<T> ends =
+      !wantIndex ? scanBoth<kBytes>(elements, count)
+                 : scanBoth<kBytes>(elements, count, blockBytesOf<T>(count),
+                                    [&](Lanes lowest, Lanes highest, std::size_t start,
+                                        std::size_t end) {
+                                      keep<kLow, T, kBytes>(low, lowest, start, end);
+                                      keep<kHigh, T, kBytes>(high, highest, start, end);
+                                    });
+  if constexpr (kFloat<T>) {
+    if (ends.unordered) {
+      const Found<T> nan = firstNaN<kHigh, kBytes>(elements, count);
+      // Where the NaN has gone since (the array changed), each end of the
+      // array as it now is.
+      return {isNaN(nan.value) ? nan : firstBestOneByOne<kLow>(elements, count), nan};
     }
-    keep<kLow>(low, ends.lowest, start, length, count);
-    keep<kHigh>(high, ends.highest, start, length, count);
   }
-  if (!wantIndex || count == 0) return {low.found, high.found};
-  return {locate<kLow, kBytes>(elements, count, low.found.index, low.length, low.found.value,
-                               false),
-          locate<kHigh, kBytes>(elements, count, high.found.index, high.length,
-                                high.found.value, false)};
+  if (!wantIndex) {
+    const auto value = [&]<End kEnd>(T best) -> T {
+      if constexpr (kFloat<T>) {
+        if (best == 0) return signedZero<kEnd, kBytes>(elements, count);
+      }
+      return best;
+    };
+    return {{value.template operator()<kLow>(ends.lowest), 0},
+            {value.template operator()<kHigh>(ends.highest), 0}};
+  }
+  if (low.to == 0) low = {ends.lowest, 0, count}, high = {ends.highest, 0, count};
+  return {firstOf<kLow, kBytes>(elements, count, low), firstOf<kHigh, kBytes>(elements, count, high)};
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ bool agree(const std::vector<Search<T>>& all, const T* view, std::size_t count,
                                          << ", not " << +value << "; " << show(view, count);
     const std::size_t at = search.index(view, count);
     EXPECT_EQ(at, index) << search.name << ", " << what << ": position; " << show(view, count);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), view, sameValue<T>))
+    EXPECT_TRUE(count == 0 || std::memcmp(before.data(), view, count * sizeof(T)) == 0)
         << search.name << ", " << what << ": the view changed";
     if (testing::Test::HasFailure()) return false;
   }
@@ -294,54 +294,148 @@ std::vector<Fill<T>> fills() {
   return all;
 }
 
-// Views in an array whose elements outside the view are the highest value,
-// or NaN, so that reading past either end changes the answer: every length
-// that the short paths of each width take (up to four 64-byte vectors), and
-// lengths one below, at and one past each 64-byte line up to three of the
-// widest loop's steps (eight 64-byte vectors), each starting at the first,
-// second and last element of a 64-byte line; lengths that go once and twice
-// round the loop starting at every element of a line; and lengths around
-// each block boundary. Each fill reaches each path of each width: one by
-// one, from both ends, the loop, its single steps, the last vector, the
-// blocks.
-TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
-  using T = TypeParam;
-  constexpr std::size_t kLine = 64 / sizeof(T);
-  constexpr std::size_t kStep = 8 * kLine;
-  constexpr std::size_t kBlock = quorvel::detail::kValueBlockBytes / sizeof(T);
-  constexpr std::size_t kIndexBlock = quorvel::detail::kIndexBlockBytes / sizeof(T);
-  constexpr T kGuard =
-      kFloat<T> ? std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::max();
-  std::vector<std::pair<std::size_t, std::size_t>> places;  // offset, length
-  for (std::size_t length = 0; length <= 3 * kStep + 2; ++length) {
-    const std::size_t inLine = length % kLine;
-    if (length > 4 * kLine + 2 && inLine > 1 && inLine < kLine - 1) continue;
-    for (std::size_t offset : {std::size_t{0}, std::size_t{1}, kLine - 1})
-      places.push_back({offset, length});
+// Where a view starts and ends, in elements from a 4 KiB boundary in
+// memory (a position search's block ends, and a page's), for a type of
+// `size` bytes: every start within the first 64-byte line, and starts where
+// a first block of each width's eight vectors or fewer ends (such a first
+// block runs on to the next boundary); ends in every element of a line, in
+// a vector of each width and past the steps, and at, either side of and
+// eight vectors past each boundary (where the last block takes in what
+// follows it).
+struct Places {
+  std::vector<std::size_t> starts;
+  std::vector<std::size_t> lengthsFromALine;
+  std::vector<std::size_t> blockEnds;
+};
+
+Places placesFor(std::size_t size, std::size_t block, bool emulated) {
+  const std::size_t line = 64 / size, step = 8 * line;
+  Places places;
+  for (std::size_t start = 0; start < line; ++start) {
+    if (!emulated || start < 2 || start == line / 2 || start == line - 1) {
+      places.starts.push_back(start);
+    }
   }
-  for (std::size_t length : {kStep + 3, 2 * kStep + 5}) {
-    for (std::size_t offset = 0; offset < kLine; ++offset) places.push_back({offset, length});
+  for (std::size_t width : {16, 32, 64}) {
+    const std::size_t shortest = 8 * width / size;
+    for (std::size_t start : {block - shortest - 1, block - shortest, block - shortest + 1}) {
+      places.starts.push_back(start);
+    }
   }
-  for (std::size_t block : {kIndexBlock, kBlock}) {
-    for (std::size_t blocks : {1, 2, 3}) {
-      for (std::size_t length : {blocks * block - 1, blocks * block, blocks * block + 1}) {
-        places.push_back({length % kLine, length});
+  places.starts.push_back(block - 1);
+  for (std::size_t length = 0; length <= 4 * line + 2; ++length) {
+    if (!emulated || length % line < 2 || length % line == line - 1) {
+      places.lengthsFromALine.push_back(length);
+    }
+  }
+  for (std::size_t lane = 0; lane < line; ++lane) {
+    if (emulated && lane % 4 != 1) continue;
+    places.lengthsFromALine.push_back(step + lane);
+    places.lengthsFromALine.push_back(2 * step + 3 * line + lane);
+  }
+  for (std::size_t boundary : {block, 2 * block, 3 * block}) {
+    for (std::size_t past : {std::size_t{0}, 8 * 16 / size, 8 * 32 / size, 8 * 64 / size}) {
+      for (std::size_t end : {boundary + past - 1, boundary + past, boundary + past + 1}) {
+        places.blockEnds.push_back(end);
       }
     }
   }
-  places.push_back({3, kBlock + kLine + 1});
-  std::vector<T> array(3 * kBlock + 4 * kLine);
+  return places;
+}
+
+// The places in a view where a loop's edge falls: its first and last
+// elements; for each width, the last element before the first
+// vector-aligned one and that one (the head before the aligned loads), and
+// the last aligned vector's last element and the one after it (the tail);
+// and either side of each block boundary. `at` is where the view starts,
+// in elements from a 4 KiB boundary.
+std::set<std::size_t> edgesOf(std::size_t at, std::size_t length, std::size_t size,
+                              std::size_t block) {
+  std::set<std::size_t> edges = {0, length - 1};
+  const std::size_t end = at + length;
+  for (std::size_t width : {16, 32, 64}) {
+    const std::size_t lanes = width / size;
+    const std::size_t head = (at + lanes) / lanes * lanes, tail = end / lanes * lanes;
+    for (std::size_t place : {head - 1, head, tail - 1, tail}) {
+      if (place >= at && place < end) edges.insert(place - at);
+    }
+  }
+  for (std::size_t boundary = (at / block + 1) * block; boundary < end; boundary += block) {
+    edges.insert(boundary - 1 - at);
+    edges.insert(boundary - at);
+  }
+  return edges;
+}
+
+// Every search on views laid from a 4 KiB boundary at every place above,
+// the elements outside each view the highest value, or NaN, so that reading
+// past either end changes the answer: filled each way, and on a low
+// background with the highest (NaN, +0 among -0s) at each of the view's
+// edges, and again later. Each fill reaches each path of each width: one by
+// one, from both ends, the head before the aligned loads, the loop, its
+// single steps, the last vector, the blocks and their ends.
+TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
+  using T = TypeParam;
+  constexpr std::size_t kBlock = quorvel::detail::kIndexBlockBytes / sizeof(T);
+  constexpr std::size_t kPage = 4096 / sizeof(T);
+  constexpr T kGuard =
+      kFloat<T> ? std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::max();
+  const bool emulated = std::getenv("QUORVEL_EMULATED") || std::getenv("QUORVEL_EMULATED_CPU");
+  const Places places = placesFor(sizeof(T), kBlock, emulated);
+  // Views from a 4 KiB boundary one page in, so that a read before a view
+  // meets guards too.
+  std::vector<T> buffer(6 * kBlock + 2 * kPage);
+  const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());
+  T* const boundary = buffer.data() + (4096 - address % 4096) % 4096 / sizeof(T) + kPage;
+  std::vector<T> specials = {std::numeric_limits<T>::max()};
+  T background = std::is_signed_v<T> ? static_cast<T>(-1) : T{0};
+  if constexpr (kFloat<T>) {
+    specials = {std::numeric_limits<T>::quiet_NaN(), T{0.0}, std::numeric_limits<T>::infinity()};
+    background = T{-0.0};
+  }
+  const std::vector<Fill<T>> allFills = fills<T>();
   std::mt19937_64 random(20261210);
   for (const End end : kEnds) {
     const auto all = searches<T>(end);
-    for (const Fill<T>& fill : fills<T>()) {
-      for (const auto& [offset, length] : places) {
-        std::fill(array.begin(), array.end(), mirror(kGuard, end));
-        T* const view = array.data() + kLine + offset;
-        std::generate(view, view + length, [&] { return mirror(fill.value(random), end); });
-        std::ostringstream what;
-        what << fill.name << ", offset " << offset << ", length " << length;
-        if (!agree(all, length == 0 ? nullptr : view, length, what.str(), end)) return;
+    for (const std::size_t start : places.starts) {
+      std::vector<std::size_t> lengths;
+      if (start < 64 / sizeof(T)) lengths = places.lengthsFromALine;
+      for (const std::size_t last : places.blockEnds) lengths.push_back(last - start);
+      for (const std::size_t length : lengths) {
+        T* const view = boundary + start;
+        const auto lay = [&](auto value) {
+          std::fill(buffer.begin(), buffer.end(), mirror(kGuard, end));
+          std::generate(view, view + length, [&] { return mirror(value(), end); });
+        };
+        std::ostringstream where;
+        where << "start " << start << ", length " << length;
+        // Random (the first fill) at every place; the others from the
+        // first, second and last element of a line, and before a block's
+        // end.
+        const bool everyFill = start < 2 || start + 1 >= 64 / sizeof(T);
+        for (const Fill<T>& fill : everyFill ? allFills : std::span(allFills).first(1)) {
+          lay([&] { return fill.value(random); });
+          if (!agree(all, length == 0 ? nullptr : view, length, fill.name + (", " + where.str()),
+                     end)) {
+            return;
+          }
+        }
+        // The edges of the loops' views: past the short paths, and one
+        // length in four that ends in each line.
+        if (length <= 4 * 64 / sizeof(T) || (length < kBlock && length % 4 != 0)) continue;
+        lay([&] { return background; });
+        for (const T special : specials) {
+          for (const std::size_t edge : edgesOf(start, length, sizeof(T), kBlock)) {
+            // Alone, and again at the end.
+            for (const std::size_t again : {edge, length - 1}) {
+              view[edge] = view[again] = mirror(special, end);
+              std::ostringstream what;
+              what << +special << " at " << edge << " and " << again << ", " << where.str();
+              if (!agree(all, view, length, what.str(), end)) return;
+              view[edge] = view[again] = mirror(background, end);
+            }
+          }
+        }
       }
     }
   }
@@ -363,9 +457,7 @@ TYPED_TEST(LargestElement, FindsTheHighestWhereverItIs) {
   // A view from memory, searched in large blocks: the highest in the second.
   constexpr std::size_t kLarge = quorvel::detail::kLargeViewBytes / sizeof(T) + 5;
   constexpr std::size_t kLargeBlock = quorvel::detail::kLargeIndexBlockBytes / sizeof(T);
-  std::vector<std::size_t> lengths = {1, 2, 3, 2 * kBlock + 5,
-                                      2 * quorvel::detail::kValueBlockBytes / sizeof(T) + 5,
-                                      kLarge};
+  std::vector<std::size_t> lengths = {1, 2, 3, 2 * kBlock + 5, 5 * kBlock + 7, kLarge};
   for (std::size_t bytes : {16, 32, 64, 128, 256, 512, 1024, 1536}) {
     lengths.push_back(bytes / sizeof(T));
     lengths.push_back(bytes / sizeof(T) + 1);
@@ -573,7 +665,7 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
 // first highest of the array as it now is.
 TYPED_TEST(LargestElement, GivesAPositionInsideAViewThatChanges) {
   using T = TypeParam;
-  constexpr std::size_t kBlock = quorvel::detail::kValueBlockBytes / sizeof(T);
+  constexpr std::size_t kBlock = quorvel::detail::kIndexBlockBytes / sizeof(T);
   std::vector<T> values(3 * kBlock, T{1});
   values[kBlock + 3] = T{5};
   const auto moved = quorvel::detail::locate<End::highest, 16>(values.data(), values.size(), 0,
