@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace quorvel::detail {
 namespace {
@@ -75,21 +76,23 @@ constexpr bool kVectorsFor = true;
 // may not look through this empty asm, so it cannot regroup a step's
 // comparisons across it and reorder the loads: GCC, left free, turned
 // `a = max(a, x0) ... a = max(a, x4)` into `a = max(a, max(x0, x4))`, loaded
-// out of address order, and ran slower from L3 (doc/performance.md). Without
-// a vector unit the vectors live in memory, and there is nothing to hold in
-// registers. A macro rather than a function: a reference to a vector would
-// drop its alignment.
+// out of address order, and ran slower from L3 (doc/performance.md). One asm
+// each: four in one tied GCC's choice of registers, and it moved the maxima
+// between them every step. Without a vector unit the vectors live in memory,
+// and there is nothing to hold in registers. Macros rather than functions: a
+// reference to a vector would drop its alignment.
 #if defined(__SSE2__) || defined(__VX__) || defined(__ALTIVEC__)
-#define QUORVEL_KEEP_IN_REGISTERS(a, b, c, d) \
-  asm("" : "+v"(a));                          \
-  asm("" : "+v"(b));                          \
-  asm("" : "+v"(c));                          \
-  asm("" : "+v"(d))
+#define QUORVEL_IN_REGISTER(a) asm("" : "+v"(a))
 #elif defined(__ARM_NEON)
-#define QUORVEL_KEEP_IN_REGISTERS(a, b, c, d) asm("" : "+w"(a), "+w"(b), "+w"(c), "+w"(d))
+#define QUORVEL_IN_REGISTER(a) asm("" : "+w"(a))
 #else
-#define QUORVEL_KEEP_IN_REGISTERS(a, b, c, d)
+#define QUORVEL_IN_REGISTER(a)
 #endif
+#define QUORVEL_KEEP_IN_REGISTERS(a, b, c, d) \
+  QUORVEL_IN_REGISTER(a);                     \
+  QUORVEL_IN_REGISTER(b);                     \
+  QUORVEL_IN_REGISTER(c);                     \
+  QUORVEL_IN_REGISTER(d)
 
 // By value, unlike std::max, so the running maxima stay in registers: `b`
 // where it lies beyond `a` towards the end sought, else `a`. A NaN in `b` is
@@ -140,16 +143,27 @@ inline Summary<T> scanOneByOne(const T* elements, std::size_t count) {
   return summary;
 }
 
+template <typename T, int kBytes, typename Fold>
+inline T foldLanes(Vector<T, kBytes> lanes, Fold fold);
+
+// One halving: the low half of the lanes folded with the high half. Taken
+// by shuffles, which stay in registers where copies of the halves went
+// through the stack.
+template <typename T, int kBytes, typename Fold, std::size_t... kLane>
+inline T foldHalves(Vector<T, kBytes> lanes, Fold fold, std::index_sequence<kLane...>) {
+  constexpr std::size_t kHalf = sizeof...(kLane);
+  const Vector<T, kBytes / 2> low = __builtin_shufflevector(lanes, lanes, kLane...);
+  const Vector<T, kBytes / 2> high = __builtin_shufflevector(lanes, lanes, (kHalf + kLane)...);
+  return foldLanes<T, kBytes / 2>(fold(low, high), fold);
+}
+
 // Folds a vector's lanes with `fold`, halving it each step.
 template <typename T, int kBytes, typename Fold>
 inline T foldLanes(Vector<T, kBytes> lanes, Fold fold) {
   if constexpr (kBytes == sizeof(T)) {
     return lanes[0];
   } else {
-    Vector<T, kBytes / 2> low, high;
-    std::memcpy(&low, &lanes, sizeof low);
-    std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + sizeof low, sizeof high);
-    return foldLanes<T, kBytes / 2>(fold(low, high), fold);
+    return foldHalves<T, kBytes>(lanes, fold, std::make_index_sequence<kBytes / sizeof(T) / 2>{});
   }
 }
 
@@ -246,8 +260,13 @@ inline Summary<T> scan(const T* elements, std::size_t count, std::size_t blockBy
     end = kBlocks ? blockEnd<kBytes>(elements, count, blockBytes, start) : count;
     for (; end - index >= 8 * kLanes; index += 8 * kLanes) {
       const auto four = [&](std::size_t at) {
-        const Lanes w = loadOnly(at), x = loadOnly(at + kLanes), y = loadOnly(at + 2 * kLanes),
-                    z = loadOnly(at + 3 * kLanes);
+        Lanes w = loadOnly(at), x = loadOnly(at + kLanes), y = loadOnly(at + 2 * kLanes),
+              z = loadOnly(at + 3 * kLanes);
+        if constexpr (kFloat<T>) {
+          // Loaded into registers: GCC otherwise folded each load into both
+          // the comparison and the NaN test, and read every vector twice.
+          QUORVEL_KEEP_IN_REGISTERS(w, x, y, z);
+        }
         a = beyond<kEnd>(a, w);
         b = beyond<kEnd>(b, x);
         c = beyond<kEnd>(c, y);
@@ -508,7 +527,10 @@ inline Ends<T> scanBoth(const T* elements, std::size_t count, std::size_t blockB
                                         : count;
     for (; end - index >= 4 * kLanes; index += 4 * kLanes) {
       const auto two = [&](std::size_t at) {
-        const Lanes x = loadOnly(at), y = loadOnly(at + kLanes);
+        // Loaded into registers, as in scan.
+        Lanes x = loadOnly(at), y = loadOnly(at + kLanes);
+        QUORVEL_IN_REGISTER(x);
+        QUORVEL_IN_REGISTER(y);
         take(low, high, x);
         take(low2, high2, y);
         if constexpr (kFloat<T>) unordered |= (x != x) | (y != y);
@@ -577,5 +599,6 @@ inline BothFound<T> searchBoth(const T* elements, std::size_t count, bool wantIn
 }  // namespace quorvel::detail
 
 #undef QUORVEL_KEEP_IN_REGISTERS
+#undef QUORVEL_IN_REGISTER
 
 #endif  // QUORVEL_LARGEST_ELEMENT_KERNEL_H_
