@@ -126,19 +126,30 @@ inline bool beats(T a, T b) {
   return a > b;
 }
 
-// The end of a stretch, NaNs passed over, and whether it held a NaN.
+// The end of a stretch, NaNs passed over; whether it held a NaN; and
+// whether it held an element of the sign of the end's own zero (+0 for the
+// highest, -0 for the lowest), which, where the end is zero, says which
+// zero it is: the scans compare zeros equal.
 template <typename T>
 struct Summary {
   T best;
   bool unordered;
+  bool ownSign;
 };
+
+// Whether `bits` have the sign of the end's own zero.
+template <End kEnd, typename Bits>
+constexpr bool ownSign(Bits bits) {
+  return (bits < 0) == (kEnd == End::lowest);
+}
 
 template <End kEnd, typename T>
 inline Summary<T> scanOneByOne(const T* elements, std::size_t count) {
-  Summary<T> summary{emptyOf<kEnd, T>(), false};
+  Summary<T> summary{emptyOf<kEnd, T>(), false, false};
   for (std::size_t index = 0; index < count; ++index) {
     summary.best = beyond<kEnd>(summary.best, elements[index]);
     summary.unordered |= isNaN(elements[index]);
+    summary.ownSign |= ownSign<kEnd>(bitsOf(elements[index]));
   }
   return summary;
 }
@@ -177,6 +188,35 @@ inline bool anyLane(Vector<T, kBytes> lanes) {
   return foldLanes<T, kBytes>(lanes, [](auto a, auto b) { return a | b; }) != 0;
 }
 
+// What a float scan notes of each vector beside its ends, per lane: whether
+// an element was a NaN, and its sign bits ANDed and ORed, so that a lane's
+// sign in `anded` is clear where an element of sign + was there, and in
+// `ored` set where one of sign - was. Where an end is zero, that says which
+// zero it is, with no second look: one read of a view whose lowest is +0,
+// as counts and activations have, had cost two. The compiler drops what a
+// scan of one end does not ask for.
+template <typename T, int kBytes>
+struct Noted {
+  using Flags = Vector<Bits<T>, kBytes>;
+  Flags unordered{};
+  Flags anded = ~Flags{};
+  Flags ored{};
+
+  void note(Vector<T, kBytes> lanes) {
+    unordered |= lanes != lanes;
+    const Flags bits = reinterpret_cast<Flags>(lanes);
+    anded &= bits;
+    ored |= bits;
+  }
+  bool nan() const { return anyLane<Bits<T>, kBytes>(unordered); }
+  // Whether an element of the sign of the end's own zero was noted.
+  template <End kEnd>
+  bool ownSign() const {
+    if constexpr (kEnd == End::highest) return anyLane<Bits<T>, kBytes>(anded >= 0);
+    return anyLane<Bits<T>, kBytes>(ored < 0);
+  }
+};
+
 // Where the scans stop to look at what they have so far, where the
 // position is asked for: ends of blocks of `blockBytes` in memory (a power
 // of two, a multiple of eight vectors), so that each block is read by
@@ -206,10 +246,10 @@ struct Whole {};
 // a step into four independent chains, so that no comparison waits long for
 // the one before it and the loop's own work stays small beside the loads;
 // then single vectors, and a last one ending at the last element.
-// Overlapping loads do no harm to a maximum. Floats also OR together, per
-// lane, whether each element was a NaN. Unless `atEnd` is Whole, the view is
-// read in blocks of `blockBytes`, and `atEnd(lanes, start, end)` is given
-// each block's end so far, per lane, with the block's bounds.
+// Overlapping loads do no harm to a maximum. Floats note each vector as
+// Noted has it. Unless `atEnd` is Whole, the view is read in blocks of
+// `blockBytes`, and `atEnd(lanes, start, end)` is given each block's end so
+// far, per lane, with the block's bounds.
 template <End kEnd, int kBytes, typename T, typename AtEnd = Whole>
 inline Summary<T> scan(const T* elements, std::size_t count, std::size_t blockBytes = 0,
                        AtEnd atEnd = {}) {
@@ -219,25 +259,25 @@ inline Summary<T> scan(const T* elements, std::size_t count, std::size_t blockBy
   constexpr bool kBlocks = !std::is_same_v<AtEnd, Whole>;
   if (!kVectorsFor<T> || count < kLanes) return scanOneByOne<kEnd>(elements, count);
 
-  Flags unordered{};
-  const auto load = [&](std::size_t index) -> Lanes {
+  Noted<T, kBytes> noted;
+  const auto loadOnly = [&](std::size_t index) -> Lanes {
     // Loaded as integers and cast: GCC 12 copies a float vector that is
     // not aligned to its size through the stack, at a tenth of the speed.
     Flags bits;
     std::memcpy(&bits, elements + index, sizeof bits);
-    const Lanes lanes = reinterpret_cast<Lanes>(bits);
-    if constexpr (kFloat<T>) unordered |= lanes != lanes;
-    return lanes;
-  };
-  const auto loadOnly = [&](std::size_t index) -> Lanes {
-    Flags bits;
-    std::memcpy(&bits, elements + index, sizeof bits);
     return reinterpret_cast<Lanes>(bits);
   };
+  const auto load = [&](std::size_t index) -> Lanes {
+    const Lanes lanes = loadOnly(index);
+    if constexpr (kFloat<T>) noted.note(lanes);
+    return lanes;
+  };
   const auto summary = [&](Lanes lanes) {
-    if constexpr (kFloat<T>)
-      return Summary<T>{bestLane<kEnd, T, kBytes>(lanes), anyLane<Bits<T>, kBytes>(unordered)};
-    return Summary<T>{bestLane<kEnd, T, kBytes>(lanes), false};
+    if constexpr (kFloat<T>) {
+      return Summary<T>{bestLane<kEnd, T, kBytes>(lanes), noted.nan(),
+                        noted.template ownSign<kEnd>()};
+    }
+    return Summary<T>{bestLane<kEnd, T, kBytes>(lanes), false, false};
   };
   // Up to four vectors' worth: two or four loads from the two ends cover
   // it, with no loop and no alignment to work out.
@@ -264,14 +304,19 @@ inline Summary<T> scan(const T* elements, std::size_t count, std::size_t blockBy
               z = loadOnly(at + 3 * kLanes);
         if constexpr (kFloat<T>) {
           // Loaded into registers: GCC otherwise folded each load into both
-          // the comparison and the NaN test, and read every vector twice.
+          // the comparison and the notes, and read every vector twice.
           QUORVEL_KEEP_IN_REGISTERS(w, x, y, z);
         }
         a = beyond<kEnd>(a, w);
         b = beyond<kEnd>(b, x);
         c = beyond<kEnd>(c, y);
         d = beyond<kEnd>(d, z);
-        if constexpr (kFloat<T>) unordered |= (w != w) | (x != x) | (y != y) | (z != z);
+        if constexpr (kFloat<T>) {
+          noted.note(w);
+          noted.note(x);
+          noted.note(y);
+          noted.note(z);
+        }
         QUORVEL_KEEP_IN_REGISTERS(a, b, c, d);
       };
       four(index);
@@ -386,25 +431,20 @@ constexpr T ownZero() {
   return kEnd == End::highest ? T{0} : -T{0};
 }
 
-// A float view's end, where the scan found it zero: the end's own zero if
-// the view holds one, else the other. Zeros compare equal in the scan, so
-// this second look is the price of a zero end alone.
-template <End kEnd, int kBytes, typename T>
-inline T signedZero(const T* elements, std::size_t count) {
-  const T own = ownZero<kEnd, T>();
-  return findFirst<kBytes>(elements, count, own, false) < count ? own : -own;
-}
-
-// The end's value: one scan; for a float, a NaN's or a zero's second look
-// where the scan found one.
-template <End kEnd, int kBytes, typename T>
-inline T bestValue(const T* elements, std::size_t count) {
-  const Summary<T> summary = scan<kEnd, kBytes>(elements, count);
+// A scan's end as the rule has it: a NaN where the stretch held one, and a
+// zero end of the sign noted.
+template <End kEnd, typename T>
+inline T valueOf(const Summary<T>& summary) {
   if constexpr (kFloat<T>) {
     if (summary.unordered) return std::numeric_limits<T>::quiet_NaN();
-    if (summary.best == 0) return signedZero<kEnd, kBytes>(elements, count);
+    if (summary.best == 0) return summary.ownSign ? ownZero<kEnd, T>() : -ownZero<kEnd, T>();
   }
   return summary.best;
+}
+
+template <End kEnd, int kBytes, typename T>
+inline T bestValue(const T* elements, std::size_t count) {
+  return valueOf<kEnd>(scan<kEnd, kBytes>(elements, count));
 }
 
 // Whether a lane of `lanes` lies beyond `value` towards the end sought, as
@@ -435,17 +475,17 @@ inline void keep(Seen<T>& seen, Vector<T, kBytes> lanes, std::size_t start, std:
 }
 
 // The first position of the end seen, no NaN in the view: in the block it
-// was first seen in, or for a zero, its own zero from that block on, where
-// there is one, else the other zero in that block.
+// was first seen in; for a zero end, the zero noted (`ownSign`), which,
+// where it is the end's own, may first come past the block of the first
+// zero.
 template <End kEnd, int kBytes, typename T>
-inline Found<T> firstOf(const T* elements, std::size_t count, Seen<T> seen) {
+inline Found<T> firstOf(const T* elements, std::size_t count, Seen<T> seen, bool ownSign) {
   if constexpr (kFloat<T>) {
-    if (seen.best == 0) {
-      const T own = ownZero<kEnd, T>();
-      const std::size_t at = findFirst<kBytes>(elements + seen.from, count - seen.from, own, false);
-      if (at < count - seen.from) return {own, seen.from + at};
-      seen.best = -own;
+    if (seen.best == 0 && ownSign) {
+      return locate<kEnd, kBytes>(elements, count, seen.from, count - seen.from,
+                                  ownZero<kEnd, T>(), false);
     }
+    if (seen.best == 0) seen.best = -ownZero<kEnd, T>();
   }
   return locate<kEnd, kBytes>(elements, count, seen.from, seen.to - seen.from, seen.best, false);
 }
@@ -464,7 +504,7 @@ inline Found<T> search(const T* elements, std::size_t count) {
   if (kFloat<T> && summary.unordered) return firstNaN<kEnd, kBytes>(elements, count);
   // A view too short for blocks is one.
   if (seen.to == 0) seen = {summary.best, 0, count};
-  return firstOf<kEnd, kBytes>(elements, count, seen);
+  return firstOf<kEnd, kBytes>(elements, count, seen, summary.ownSign);
 }
 
 template <End kEnd, int kBytes, typename T>
@@ -472,12 +512,11 @@ inline std::size_t bestIndex(const T* elements, std::size_t count) {
   return search<kEnd, kBytes>(elements, count).index;
 }
 
-// Both ends of a stretch, NaNs passed over, and whether it held a NaN.
+// Both ends of a stretch, as a scan of each has it.
 template <typename T>
 struct Ends {
-  T lowest;
-  T highest;
-  bool unordered;
+  Summary<T> lowest;
+  Summary<T> highest;
 };
 
 // Both ends in one read: scan's loop, each vector loaded once and taken into
@@ -492,25 +531,22 @@ inline Ends<T> scanBoth(const T* elements, std::size_t count, std::size_t blockB
   constexpr End kLow = End::lowest, kHigh = End::highest;
   constexpr bool kBlocks = !std::is_same_v<AtEnd, Whole>;
   if (!kVectorsFor<T> || count < kLanes) {
-    const Summary<T> low = scanOneByOne<kLow>(elements, count);
-    return {low.best, scanOneByOne<kHigh>(elements, count).best, low.unordered};
+    return {scanOneByOne<kLow>(elements, count), scanOneByOne<kHigh>(elements, count)};
   }
   // The chains aligned whole, and the load's type named: a vector type
   // deduced (a lambda's result) drops its element alignment, and an
-  // unoptimised build then stores it aligned. Not the flags: aligned whole,
+  // unoptimised build then stores it aligned. Not the notes: aligned whole,
   // GCC kept them in memory across the loop.
-  Flags unordered{};
-  const auto load = [&](std::size_t index) -> Lanes {
-    Flags bits;
-    std::memcpy(&bits, elements + index, sizeof bits);
-    const Lanes lanes = reinterpret_cast<Lanes>(bits);
-    if constexpr (kFloat<T>) unordered |= lanes != lanes;
-    return lanes;
-  };
+  Noted<T, kBytes> noted;
   const auto loadOnly = [&](std::size_t index) -> Lanes {
     Flags bits;
     std::memcpy(&bits, elements + index, sizeof bits);
     return reinterpret_cast<Lanes>(bits);
+  };
+  const auto load = [&](std::size_t index) -> Lanes {
+    const Lanes lanes = loadOnly(index);
+    if constexpr (kFloat<T>) noted.note(lanes);
+    return lanes;
   };
   alignas(kBytes) Lanes low = load(0);
   alignas(kBytes) Lanes high = low;
@@ -533,7 +569,10 @@ inline Ends<T> scanBoth(const T* elements, std::size_t count, std::size_t blockB
         QUORVEL_IN_REGISTER(y);
         take(low, high, x);
         take(low2, high2, y);
-        if constexpr (kFloat<T>) unordered |= (x != x) | (y != y);
+        if constexpr (kFloat<T>) {
+          noted.note(x);
+          noted.note(y);
+        }
         QUORVEL_KEEP_IN_REGISTERS(low, high, low2, high2);
       };
       two(index);
@@ -546,9 +585,11 @@ inline Ends<T> scanBoth(const T* elements, std::size_t count, std::size_t blockB
     }
     if (end == count) break;
   }
-  const bool nan = kFloat<T> && anyLane<Bits<T>, kBytes>(unordered);
-  return {bestLane<kLow, T, kBytes>(beyond<kLow>(low, low2)),
-          bestLane<kHigh, T, kBytes>(beyond<kHigh>(high, high2)), nan};
+  const bool nan = kFloat<T> && noted.nan();
+  return {{bestLane<kLow, T, kBytes>(beyond<kLow>(low, low2)), nan,
+           kFloat<T> && noted.template ownSign<kLow>()},
+          {bestLane<kHigh, T, kBytes>(beyond<kHigh>(high, high2)), nan,
+           kFloat<T> && noted.template ownSign<kHigh>()}};
 }
 
 template <typename T>
@@ -574,25 +615,17 @@ inline BothFound<T> searchBoth(const T* elements, std::size_t count, bool wantIn
                                       keep<kHigh, T, kBytes>(high, highest, start, end);
                                     });
   if constexpr (kFloat<T>) {
-    if (ends.unordered) {
+    if (ends.lowest.unordered) {
       const Found<T> nan = firstNaN<kHigh, kBytes>(elements, count);
       // Where the NaN has gone since (the array changed), each end of the
       // array as it now is.
       return {isNaN(nan.value) ? nan : firstBestOneByOne<kLow>(elements, count), nan};
     }
   }
-  if (!wantIndex) {
-    const auto value = [&]<End kEnd>(T best) -> T {
-      if constexpr (kFloat<T>) {
-        if (best == 0) return signedZero<kEnd, kBytes>(elements, count);
-      }
-      return best;
-    };
-    return {{value.template operator()<kLow>(ends.lowest), 0},
-            {value.template operator()<kHigh>(ends.highest), 0}};
-  }
-  if (low.to == 0) low = {ends.lowest, 0, count}, high = {ends.highest, 0, count};
-  return {firstOf<kLow, kBytes>(elements, count, low), firstOf<kHigh, kBytes>(elements, count, high)};
+  if (!wantIndex) return {{valueOf<kLow>(ends.lowest), 0}, {valueOf<kHigh>(ends.highest), 0}};
+  if (low.to == 0) low = {ends.lowest.best, 0, count}, high = {ends.highest.best, 0, count};
+  return {firstOf<kLow, kBytes>(elements, count, low, ends.lowest.ownSign),
+          firstOf<kHigh, kBytes>(elements, count, high, ends.highest.ownSign)};
 }
 
 }  // namespace
