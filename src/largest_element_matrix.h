@@ -22,6 +22,11 @@ namespace {
 template <typename T>
 using Position = std::make_unsigned_t<Bits<T>>;
 
+// A lambda's body inlined where it is called: GCC left the down-columns
+// loop's per-chunk lambda out of line, and read its captures from memory at
+// every load.
+#define QUORVEL_INLINE __attribute__((always_inline))
+
 template <typename T>
 inline T quietIfNaN(T value) {
   if (isNaN(value)) return std::numeric_limits<T>::quiet_NaN();
@@ -333,10 +338,10 @@ constexpr std::size_t kSpanRows = 16;
 // past the matrix, where a prefetch is harmless but a pointer may not point.
 // From memory, into the second-level cache only, where wide rows read row
 // by row ran faster than when asked into the first (doc/performance.md).
-template <bool kFromMemory, typename T>
+template <typename T>
 inline void prefetch(const T* at, std::ptrdiff_t bytes) {
   const auto* address = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) + bytes);
-  __builtin_prefetch(address, 0, kFromMemory ? 1 : 3);
+  __builtin_prefetch(address, 0, 1);
 }
 
 // Lines that lie next to each other (`reversed`: the last line first), each
@@ -344,50 +349,95 @@ inline void prefetch(const T* at, std::ptrdiff_t bytes) {
 // each lane's highest is kept in lanes of the element's size, so rows are
 // taken in chunks that such a lane can count, and each chunk's answer
 // merged into the lines' answer.
+//
+// Floats are compared as numbers, which pass a NaN over and hold zeros
+// equal, with each lane's sign bits noted as the whole-array scans note
+// them: a zero's sign then comes from its lane's notes, and where the first
+// zero of a lane is not the one sought, that line alone is read on for it.
+// A NaN anywhere in a block sends the block through again, compared by the
+// rule lane by lane (beatsLanes), which costs four times the comparisons.
 template <End kEnd, int kBytes, bool kWantIndex, typename T>
 inline void downColumns(const T* first, std::size_t lines, std::size_t length, std::ptrdiff_t step,
                         bool reversed, T* values, std::size_t* indices, Reading reading) {
+  using Lanes = Vector<T, kBytes>;
   using Flags = Vector<Bits<T>, kBytes>;
   using Indices = Vector<Position<T>, kBytes>;
   constexpr std::size_t kLanes = kBytes / sizeof(T);
   constexpr std::size_t kBlock = kBlockBytes / sizeof(T);
   constexpr std::size_t kVectors = kBlock / kLanes;
+  constexpr Bits<T> kSign = std::numeric_limits<Bits<T>>::min();
   const bool fromMemory = reading == Reading::bySize
                               ? std::uint64_t{lines} * length * sizeof(T) >= kFromMemoryBytes
                               : reading == Reading::fromMemory;
   const std::size_t kRowTile = fromMemory ? 1 : reading == Reading::span ? kSpanRows : kInCacheRows;
   constexpr std::size_t kChunk =
       sizeof(T) >= 4 ? std::size_t{1} << 31 : std::size_t{1} << (8 * sizeof(T));
+  // Floats of one chunk note their signs; more rows than a lane can count
+  // are merged, and read by the rule: never both, so they share a buffer.
+  const bool noting = kFloat<T> && length <= kChunk;
   alignas(kBytes) Flags best[kVectors];
   alignas(kBytes) Indices rowOf[kVectors];
-  T merged[kBlock];
+  alignas(kBytes) union {
+    Flags signs[kVectors];
+    T merged[kBlock];
+  } scratch;
   // The block: its first line, its width, and the vectors that cover it,
   // the last ending at its last line.
   std::size_t begin = 0, width = 0, vectors = 0;
+  bool unordered = false;
   const auto offsetOf = [&](std::size_t v) {
-    return v + 1 < vectors ? v * kLanes : width - kLanes;
+    return v * kLanes < width - kLanes ? v * kLanes : width - kLanes;
   };
-  // Rows `row` to `row + count` of the chunk at `top`, for kG vectors from v.
-  const auto tile = [&]<std::size_t kG, bool kFromMemory>(const T* top, std::size_t v,
-                                                          std::size_t row, std::size_t count,
-                                                          std::ptrdiff_t ahead) {
+  // Rows `row` to `row + count` of the chunk at `top`, for kG vectors from
+  // v, the first row of a chunk taken as each lane's answer so far; by the
+  // rule lane by lane where kExact.
+  const auto tile = [&]<std::size_t kG, bool kFromMemory, bool kExact>(
+                        const T* top, std::size_t v, std::size_t row, std::size_t count,
+                        std::ptrdiff_t ahead) QUORVEL_INLINE {
+    constexpr bool kNote = kFloat<T> && !kExact;
     alignas(kBytes) Flags b[kG];
     alignas(kBytes) Indices r[kG];
-    for (std::size_t g = 0; g < kG; ++g) b[g] = best[v + g], r[g] = rowOf[v + g];
-    for (std::size_t k = 0; k < count; ++k) {
+    alignas(kBytes) Flags s[kG];
+    std::size_t at[kG];
+    Flags nan{};
+    for (std::size_t g = 0; g < kG; ++g) {
+      at[g] = offsetOf(v + g);
+      if (row == 0) {
+        std::memcpy(&b[g], top + at[g], sizeof b[g]);
+        r[g] = Indices{};
+        s[g] = b[g];
+        const Lanes a = reinterpret_cast<Lanes>(b[g]);
+        if constexpr (kNote) nan |= a != a;
+        continue;
+      }
+      b[g] = best[v + g];
+      if constexpr (kWantIndex) r[g] = rowOf[v + g];
+      if constexpr (kNote) s[g] = scratch.signs[v + g];
+    }
+    for (std::size_t k = row == 0 ? 1 : 0; k < count; ++k) {
       const T* const part = top + static_cast<std::ptrdiff_t>(row + k) * step;
       const Indices here = Indices{} + static_cast<Position<T>>(row + k);
       for (std::size_t g = 0; g < kG; ++g) {
         Flags x;
-        std::memcpy(&x, part + offsetOf(v + g), sizeof x);
-        prefetch<kFromMemory>(part + offsetOf(v + g), ahead);
-        if constexpr (!kWantIndex && !kFloat<T>) {
-          using Lanes = Vector<T, kBytes>;
-          b[g] = reinterpret_cast<Flags>(
-              beyond<kEnd>(reinterpret_cast<Lanes>(b[g]), reinterpret_cast<Lanes>(x)));
+        std::memcpy(&x, part + at[g], sizeof x);
+        if constexpr (kFromMemory) prefetch(part + at[g], ahead);
+        const Lanes a = reinterpret_cast<Lanes>(x);
+        if constexpr (kNote) {
+          nan |= a != a;
+          s[g] = kEnd == End::highest ? s[g] & x : s[g] | x;
+        }
+        if constexpr (!kWantIndex && (!kFloat<T> || !kExact)) {
+          b[g] = reinterpret_cast<Flags>(beyond<kEnd>(reinterpret_cast<Lanes>(b[g]), a));
           continue;
         }
-        const Flags wins = beatsLanes<kEnd, T>(x, b[g]);
+        Flags wins;
+        if constexpr (kFloat<T> && kExact) {
+          wins = beatsLanes<kEnd, T>(x, b[g]);
+        } else if constexpr (kEnd == End::highest) {
+          wins = a > reinterpret_cast<Lanes>(b[g]);
+        } else {
+          wins = a < reinterpret_cast<Lanes>(b[g]);
+        }
         b[g] = (b[g] & ~wins) | (x & wins);
         if constexpr (kWantIndex) {
           const Indices taken = reinterpret_cast<Indices>(wins);
@@ -395,7 +445,30 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
         }
       }
     }
-    for (std::size_t g = 0; g < kG; ++g) best[v + g] = b[g], rowOf[v + g] = r[g];
+    for (std::size_t g = 0; g < kG; ++g) {
+      best[v + g] = b[g];
+      if constexpr (kWantIndex) rowOf[v + g] = r[g];
+      if constexpr (kNote) scratch.signs[v + g] = s[g];
+    }
+    if constexpr (kNote) unordered |= anyLane<Bits<T>, kBytes>(nan);
+  };
+  // Each vector of a chunk at `top`, of `rows` rows, down its rows.
+  const auto chunkOf = [&]<bool kExact>(const T* top, std::size_t rows) QUORVEL_INLINE {
+    for (std::size_t row = 0; row < rows; row += kRowTile) {
+      const std::size_t count = rows - row < kRowTile ? rows - row : kRowTile;
+      const std::ptrdiff_t ahead =
+          row + kAhead < rows ? static_cast<std::ptrdiff_t>(kAhead * sizeof(T)) * step : 0;
+      std::size_t v = 0;
+      if (fromMemory) {
+        for (; v + kGroup <= vectors; v += kGroup)
+          tile.template operator()<kGroup, true, kExact>(top, v, row, count, ahead);
+        for (; v < vectors; ++v) tile.template operator()<1, true, kExact>(top, v, row, count, ahead);
+      } else {
+        for (; v + kGroup <= vectors; v += kGroup)
+          tile.template operator()<kGroup, false, kExact>(top, v, row, count, ahead);
+        for (; v < vectors; ++v) tile.template operator()<1, false, kExact>(top, v, row, count, ahead);
+      }
+    }
   };
   for (std::size_t start = 0; start < lines; start += kBlock) {
     // Whole vectors: the last ends at the block's last line, overlapping the
@@ -410,38 +483,49 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
     for (std::size_t chunk = 0; chunk < length; chunk += kChunk) {
       const std::size_t rows = length - chunk < kChunk ? length - chunk : kChunk;
       const T* const top = first + begin + static_cast<std::ptrdiff_t>(chunk) * step;
-      for (std::size_t v = 0; v < vectors; ++v) {
-        std::memcpy(&best[v], top + offsetOf(v), sizeof(Flags));
-        rowOf[v] = Indices{};
-      }
-      for (std::size_t row = 1; row < rows; row += kRowTile) {
-        const std::size_t count = rows - row < kRowTile ? rows - row : kRowTile;
-        const std::ptrdiff_t ahead =
-            row + kAhead < rows ? static_cast<std::ptrdiff_t>(kAhead * sizeof(T)) * step : 0;
-        std::size_t v = 0;
-        if (fromMemory) {
-          for (; v + kGroup <= vectors; v += kGroup)
-            tile.template operator()<kGroup, true>(top, v, row, count, ahead);
-          for (; v < vectors; ++v) tile.template operator()<1, true>(top, v, row, count, ahead);
-        } else {
-          for (; v + kGroup <= vectors; v += kGroup)
-            tile.template operator()<kGroup, false>(top, v, row, count, ahead);
-          for (; v < vectors; ++v) tile.template operator()<1, false>(top, v, row, count, ahead);
+      unordered = false;
+      if (noting) chunkOf.template operator()<false>(top, rows);
+      const bool exact = !noting || unordered;
+      if (exact) chunkOf.template operator()<true>(top, rows);
+      // A zero's sign, where the comparisons held zeros equal: the sign bit
+      // noted in its lane is the one sought, and where the lane's first
+      // zero was the other, the line is read on from it for the first zero
+      // of that sign.
+      if constexpr (kFloat<T>) {
+        Flags zeros{};
+        for (std::size_t v = 0; !exact && v < vectors; ++v) {
+          zeros |= reinterpret_cast<Lanes>(best[v]) == 0;
+        }
+        for (std::size_t v = 0; anyLane<Bits<T>, kBytes>(zeros) && v < vectors; ++v) {
+          const Lanes found = reinterpret_cast<Lanes>(best[v]);
+          const Flags zero = scratch.signs[v] & kSign;
+          best[v] = (best[v] & ~(found == 0)) | (zero & (found == 0));
+          for (std::size_t lane = 0; kWantIndex && lane < kLanes; ++lane) {
+            if (found[lane] != 0) continue;
+            const T* const column = top + offsetOf(v) + lane;
+            std::size_t at = rowOf[v][lane];
+            while (at < rows && bitsOf(column[static_cast<std::ptrdiff_t>(at) * step]) != zero[lane]) {
+              ++at;
+            }
+            // Past the end only where the line changed while it was read.
+            if (at < rows) rowOf[v][lane] = static_cast<Position<T>>(at);
+          }
         }
       }
       // Each chunk's answer into the lines' own; a line that two vectors
       // overlap takes the same answer twice, which changes nothing.
-      for (std::size_t v = 0; v < vectors; ++v) {
-        if (length <= kChunk && !reversed) {
-          // The one chunk's answers are the lines', a vector at a time.
+      if (length <= kChunk && !reversed) {
+        // The one chunk's answers are the lines', a vector at a time; a
+        // NaN quieted where there was one.
+        for (std::size_t v = 0; v < vectors; ++v) {
           const std::size_t line = begin + offsetOf(v);
           if (values) {
             Flags out = best[v];
             if constexpr (kFloat<T>) {
               constexpr Bits<T> kQuiet = bitsOf(std::numeric_limits<T>::quiet_NaN()) ^
                                          bitsOf(std::numeric_limits<T>::infinity());
-              const Vector<T, kBytes> lanes = reinterpret_cast<Vector<T, kBytes>>(out);
-              out |= (lanes != lanes) & kQuiet;
+              const Lanes lanes = reinterpret_cast<Lanes>(out);
+              if (exact) out |= (lanes != lanes) & kQuiet;
             }
             std::memcpy(values + line, &out, sizeof out);
           }
@@ -450,17 +534,20 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
             std::memcpy(rows, &rowOf[v], sizeof rows);
             for (std::size_t lane = 0; lane < kLanes; ++lane) indices[line + lane] = rows[lane];
           }
-          continue;
         }
+        continue;
+      }
+      for (std::size_t v = 0; v < vectors; ++v) {
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
           const std::size_t column = offsetOf(v) + lane;
           const T value = std::bit_cast<T>(best[v][lane]);
           if (length <= kChunk) {
             if (values) values[lineOf(column)] = quietIfNaN(value);
             if constexpr (kWantIndex) indices[lineOf(column)] = rowOf[v][lane];
-          } else if (chunk == 0 || (!isNaN(merged[column]) &&
-                                    (isNaN(value) || beats<kEnd>(value, merged[column])))) {
-            merged[column] = value;
+          } else if (chunk == 0 ||
+                     (!isNaN(scratch.merged[column]) &&
+                      (isNaN(value) || beats<kEnd>(value, scratch.merged[column])))) {
+            scratch.merged[column] = value;
             if constexpr (kWantIndex) indices[lineOf(column)] = chunk + rowOf[v][lane];
           }
         }
@@ -468,7 +555,7 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
     }
     if (values && length > kChunk) {
       for (std::size_t column = 0; column < width; ++column) {
-        values[lineOf(column)] = quietIfNaN(merged[column]);
+        values[lineOf(column)] = quietIfNaN(scratch.merged[column]);
       }
     }
   }
@@ -616,5 +703,7 @@ void extremes(const Element* elements, std::size_t count, Element* ends, std::si
 
 }  // namespace quorvel::detail::QUORVEL_VARIANT
 #endif
+
+#undef QUORVEL_INLINE
 
 #endif  // QUORVEL_LARGEST_ELEMENT_MATRIX_H_
