@@ -313,26 +313,33 @@ inline Flags beatsLanes(Flags x, Flags best) {
   return wins;
 }
 
-// How the lines are read, by the matrix's size (doc/performance.md has the
-// measurements). A block of adjacent lines, up to 8 KiB of each row, so that
-// a block holds a whole row where it can: reading part of each row and then
-// the next was much slower. While the matrix fits in cache, kInCacheRows
-// rows at a time and those kGroup vectors at a time, so that each vector's
-// state stays in registers down the rows and goes to memory once a tile.
-// From memory that order fell far behind the memory's speed, and row by
-// row, the state in the first-level cache, kept up with it. The processor's
-// own prefetcher fell behind either, so the rows kAhead on are asked for
-// ahead of their reads.
+// How the lines are read, by the matrix's size and where its rows lie
+// (doc/performance.md has the measurements). A block of adjacent lines, up
+// to 8 KiB of each row, so that a block holds a whole row where it can:
+// reading part of each row and then the next was much slower. Each block is
+// read in tiles of rows and vectors, each vector's state in registers down
+// the tile's rows and in memory between tiles. While the matrix fits in
+// cache, tiles of 16 rows by 2 vectors. From memory, where a block's rows
+// lie one after another, row by row, 4 vectors at a time, which reads the
+// memory in order; where they lie further apart (a block of a long row),
+// tiles of 4 rows by 2 vectors, four streams at once, which read rows of a
+// megabyte at half as much again as row by row did. From memory the
+// processor's own prefetcher fell behind, so the rows kAhead on are asked
+// for ahead of their reads.
 constexpr std::size_t kBlockBytes = 8192;
-constexpr std::size_t kInCacheRows = 4;
 constexpr std::uint64_t kFromMemoryBytes = std::uint64_t{16} << 20;
-constexpr std::size_t kGroup = 4;
+constexpr std::size_t kInCacheRows = 16;
+constexpr std::size_t kInCacheGroup = 2;
+constexpr std::size_t kApartRows = 4;
+constexpr std::size_t kApartGroup = 2;
+constexpr std::size_t kInOrderGroup = 4;
 constexpr std::size_t kAhead = 8;
 // How downColumns reads: by the matrix's size, or as a line's span, whose
 // rows lie one after another, so that it reads in order in tiles of
 // kSpanRows rows whatever its size; the tests choose the others.
 enum class Reading { bySize, inCache, fromMemory, span };
 constexpr std::size_t kSpanRows = 16;
+constexpr std::size_t kSpanVectors = 4;
 
 // A prefetch `bytes` past `at`, the address reckoned as a number: it may lie
 // past the matrix, where a prefetch is harmless but a pointer may not point.
@@ -369,7 +376,14 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
   const bool fromMemory = reading == Reading::bySize
                               ? std::uint64_t{lines} * length * sizeof(T) >= kFromMemoryBytes
                               : reading == Reading::fromMemory;
-  const std::size_t kRowTile = fromMemory ? 1 : reading == Reading::span ? kSpanRows : kInCacheRows;
+  // Rows within two blocks of each other, from memory: read row by row.
+  const bool inOrder = fromMemory && static_cast<std::size_t>(step < 0 ? -step : step) *
+                                             sizeof(T) <=
+                                         2 * kBlockBytes;
+  const std::size_t kRowTile = inOrder         ? 1
+                               : fromMemory    ? kApartRows
+                               : reading == Reading::span ? kSpanRows
+                                                          : kInCacheRows;
   constexpr std::size_t kChunk =
       sizeof(T) >= 4 ? std::size_t{1} << 31 : std::size_t{1} << (8 * sizeof(T));
   // Floats of one chunk note their signs; more rows than a lane can count
@@ -414,9 +428,10 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
       if constexpr (kWantIndex) r[g] = rowOf[v + g];
       if constexpr (kNote) s[g] = scratch.signs[v + g];
     }
-    for (std::size_t k = row == 0 ? 1 : 0; k < count; ++k) {
+    const std::size_t from = row == 0 ? 1 : 0;
+    Indices here = Indices{} + static_cast<Position<T>>(row + from);
+    for (std::size_t k = from; k < count; ++k, here += 1) {
       const T* const part = top + static_cast<std::ptrdiff_t>(row + k) * step;
-      const Indices here = Indices{} + static_cast<Position<T>>(row + k);
       for (std::size_t g = 0; g < kG; ++g) {
         Flags x;
         std::memcpy(&x, part + at[g], sizeof x);
@@ -438,11 +453,8 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
         } else {
           wins = a < reinterpret_cast<Lanes>(b[g]);
         }
-        b[g] = (b[g] & ~wins) | (x & wins);
-        if constexpr (kWantIndex) {
-          const Indices taken = reinterpret_cast<Indices>(wins);
-          r[g] = (r[g] & ~taken) | (here & taken);
-        }
+        b[g] = wins ? x : b[g];
+        if constexpr (kWantIndex) r[g] = wins ? here : r[g];
       }
     }
     for (std::size_t g = 0; g < kG; ++g) {
@@ -458,15 +470,19 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
       const std::size_t count = rows - row < kRowTile ? rows - row : kRowTile;
       const std::ptrdiff_t ahead =
           row + kAhead < rows ? static_cast<std::ptrdiff_t>(kAhead * sizeof(T)) * step : 0;
-      std::size_t v = 0;
-      if (fromMemory) {
-        for (; v + kGroup <= vectors; v += kGroup)
-          tile.template operator()<kGroup, true, kExact>(top, v, row, count, ahead);
-        for (; v < vectors; ++v) tile.template operator()<1, true, kExact>(top, v, row, count, ahead);
+      // The block's vectors kG at a time, then one at a time.
+      const auto across = [&]<std::size_t kG, bool kFromMemory>() QUORVEL_INLINE {
+        std::size_t v = 0;
+        for (; v + kG <= vectors; v += kG)
+          tile.template operator()<kG, kFromMemory, kExact>(top, v, row, count, ahead);
+        for (; v < vectors; ++v) tile.template operator()<1, kFromMemory, kExact>(top, v, row, count, ahead);
+      };
+      if (inOrder) {
+        across.template operator()<kInOrderGroup, true>();
+      } else if (fromMemory) {
+        across.template operator()<kApartGroup, true>();
       } else {
-        for (; v + kGroup <= vectors; v += kGroup)
-          tile.template operator()<kGroup, false, kExact>(top, v, row, count, ahead);
-        for (; v < vectors; ++v) tile.template operator()<1, false, kExact>(top, v, row, count, ahead);
+        across.template operator()<kInCacheGroup, false>();
       }
     }
   };
@@ -575,8 +591,8 @@ template <End kEnd, int kBytes, typename T>
 inline Found<T> steppedLine(const T* line, std::size_t length, std::size_t step, bool wantIndex,
                             Reading reading) {
   constexpr std::size_t kLanes = kBytes / sizeof(T);
-  constexpr std::size_t kMost = kGroup * kLanes + kSteppedLineBytes / sizeof(T);
-  const std::size_t width = (kGroup * kLanes + step - 1) / step * step;
+  constexpr std::size_t kMost = kSpanVectors * kLanes + kSteppedLineBytes / sizeof(T);
+  const std::size_t width = (kSpanVectors * kLanes + step - 1) / step * step;
   const std::size_t rows = ((length - 1) * step + 1) / width;
   if (rows < 2) return lineOneByOne<kEnd>(line, length, static_cast<std::ptrdiff_t>(step));
   T values[kMost] = {};
