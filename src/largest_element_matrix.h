@@ -430,8 +430,8 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
     }
     const std::size_t from = row == 0 ? 1 : 0;
     Indices here = Indices{} + static_cast<Position<T>>(row + from);
-    for (std::size_t k = from; k < count; ++k, here += 1) {
-      const T* const part = top + static_cast<std::ptrdiff_t>(row + k) * step;
+    const T* part = top + static_cast<std::ptrdiff_t>(row + from) * step;
+    for (std::size_t k = from; k < count; ++k, here += 1, part += step) {
       for (std::size_t g = 0; g < kG; ++g) {
         Flags x;
         std::memcpy(&x, part + at[g], sizeof x);
@@ -445,16 +445,16 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
           b[g] = reinterpret_cast<Flags>(beyond<kEnd>(reinterpret_cast<Lanes>(b[g]), a));
           continue;
         }
-        Flags wins;
         if constexpr (kFloat<T> && kExact) {
-          wins = beatsLanes<kEnd, T>(x, b[g]);
-        } else if constexpr (kEnd == End::highest) {
-          wins = a > reinterpret_cast<Lanes>(b[g]);
+          const Flags wins = beatsLanes<kEnd, T>(x, b[g]);
+          b[g] = wins ? x : b[g];
+          if constexpr (kWantIndex) r[g] = wins ? here : r[g];
         } else {
-          wins = a < reinterpret_cast<Lanes>(b[g]);
+          const Lanes was = reinterpret_cast<Lanes>(b[g]);
+          const Flags wins = kEnd == End::highest ? a > was : a < was;
+          b[g] = reinterpret_cast<Flags>(beyond<kEnd>(was, a));
+          r[g] = wins ? here : r[g];
         }
-        b[g] = wins ? x : b[g];
-        if constexpr (kWantIndex) r[g] = wins ? here : r[g];
       }
     }
     for (std::size_t g = 0; g < kG; ++g) {
@@ -546,9 +546,9 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
             std::memcpy(values + line, &out, sizeof out);
           }
           if constexpr (kWantIndex) {
-            Position<T> rows[kLanes];
-            std::memcpy(rows, &rowOf[v], sizeof rows);
-            for (std::size_t lane = 0; lane < kLanes; ++lane) indices[line + lane] = rows[lane];
+            using Wide [[gnu::vector_size(kLanes * sizeof(std::size_t))]] = std::size_t;
+            const Wide wide = __builtin_convertvector(rowOf[v], Wide);
+            std::memcpy(indices + line, &wide, sizeof wide);
           }
         }
         continue;
