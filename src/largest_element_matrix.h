@@ -370,6 +370,7 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
   using Flags = Vector<Bits<T>, kBytes>;
   using Indices = Vector<Position<T>, kBytes>;
   constexpr std::size_t kLanes = kBytes / sizeof(T);
+  using Positions [[gnu::vector_size(kLanes * sizeof(std::size_t))]] = std::size_t;
   constexpr std::size_t kBlock = kBlockBytes / sizeof(T);
   constexpr std::size_t kVectors = kBlock / kLanes;
   constexpr Bits<T> kSign = std::numeric_limits<Bits<T>>::min();
@@ -401,6 +402,46 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
   bool unordered = false;
   const auto offsetOf = [&](std::size_t v) {
     return v * kLanes < width - kLanes ? v * kLanes : width - kLanes;
+  };
+  // Where the comparisons held zeros equal, a zero answer of a float
+  // vector's lanes takes the sign noted in its lane (`s`), which is the one
+  // sought, and where the lane's first zero (`r`) was the other, the line
+  // of `rows` rows from `top` is read on from it for the first zero of that
+  // sign.
+  const auto settle = [&](std::size_t v, Flags& b, Indices& r, Flags s, const T* top,
+                          std::size_t rows) QUORVEL_INLINE {
+    const Flags zeros = reinterpret_cast<Lanes>(b) == 0;
+    if (!anyLane<Bits<T>, kBytes>(zeros)) return;
+    const Flags zero = s & kSign;
+    b = zeros ? zero : b;
+    for (std::size_t lane = 0; kWantIndex && lane < kLanes; ++lane) {
+      if (zeros[lane] == 0) continue;
+      const T* const column = top + offsetOf(v) + lane;
+      std::size_t at = r[lane];
+      while (at < rows && bitsOf(column[static_cast<std::ptrdiff_t>(at) * step]) != zero[lane]) {
+        ++at;
+      }
+      // Past the end only where the line changed while it was read.
+      if (at < rows) r[lane] = static_cast<Position<T>>(at);
+    }
+  };
+  // One vector's answers into their lines, where the one chunk's are the
+  // lines' own and in order; a NaN quieted where the rule found one.
+  const auto emit = [&](std::size_t v, Flags b, Indices r, bool exact) QUORVEL_INLINE {
+    const std::size_t line = begin + offsetOf(v);
+    if (values) {
+      if constexpr (kFloat<T>) {
+        constexpr Bits<T> kQuiet = bitsOf(std::numeric_limits<T>::quiet_NaN()) ^
+                                   bitsOf(std::numeric_limits<T>::infinity());
+        const Lanes lanes = reinterpret_cast<Lanes>(b);
+        if (exact) b |= (lanes != lanes) & kQuiet;
+      }
+      std::memcpy(values + line, &b, sizeof b);
+    }
+    if constexpr (kWantIndex) {
+      const Positions wide = __builtin_convertvector(r, Positions);
+      std::memcpy(indices + line, &wide, sizeof wide);
+    }
   };
   // Rows `row` to `row + count` of the chunk at `top`, for kG vectors from
   // v, the first row of a chunk taken as each lane's answer so far; by the
@@ -457,12 +498,21 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
         }
       }
     }
+    if constexpr (kNote) unordered |= anyLane<Bits<T>, kBytes>(nan);
+    // A tile of all the rows, in a block answered in order: its answers
+    // straight into the lines.
+    if (row == 0 && count == length && !reversed) {
+      for (std::size_t g = 0; g < kG; ++g) {
+        if constexpr (kNote) settle(v + g, b[g], r[g], s[g], top, count);
+        emit(v + g, b[g], r[g], kExact);
+      }
+      return;
+    }
     for (std::size_t g = 0; g < kG; ++g) {
       best[v + g] = b[g];
       if constexpr (kWantIndex) rowOf[v + g] = r[g];
       if constexpr (kNote) scratch.signs[v + g] = s[g];
     }
-    if constexpr (kNote) unordered |= anyLane<Bits<T>, kBytes>(nan);
   };
   // Each vector of a chunk at `top`, of `rows` rows, down its rows.
   const auto chunkOf = [&]<bool kExact>(const T* top, std::size_t rows) QUORVEL_INLINE {
@@ -503,54 +553,15 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
       if (noting) chunkOf.template operator()<false>(top, rows);
       const bool exact = !noting || unordered;
       if (exact) chunkOf.template operator()<true>(top, rows);
-      // A zero's sign, where the comparisons held zeros equal: the sign bit
-      // noted in its lane is the one sought, and where the lane's first
-      // zero was the other, the line is read on from it for the first zero
-      // of that sign.
-      if constexpr (kFloat<T>) {
-        Flags zeros{};
-        for (std::size_t v = 0; !exact && v < vectors; ++v) {
-          zeros |= reinterpret_cast<Lanes>(best[v]) == 0;
-        }
-        for (std::size_t v = 0; anyLane<Bits<T>, kBytes>(zeros) && v < vectors; ++v) {
-          const Lanes found = reinterpret_cast<Lanes>(best[v]);
-          const Flags zero = scratch.signs[v] & kSign;
-          best[v] = (best[v] & ~(found == 0)) | (zero & (found == 0));
-          for (std::size_t lane = 0; kWantIndex && lane < kLanes; ++lane) {
-            if (found[lane] != 0) continue;
-            const T* const column = top + offsetOf(v) + lane;
-            std::size_t at = rowOf[v][lane];
-            while (at < rows && bitsOf(column[static_cast<std::ptrdiff_t>(at) * step]) != zero[lane]) {
-              ++at;
-            }
-            // Past the end only where the line changed while it was read.
-            if (at < rows) rowOf[v][lane] = static_cast<Position<T>>(at);
-          }
-        }
+      // Each chunk's answer into the lines' own, where the tiles did not; a
+      // line that two vectors overlap takes the same answer twice, which
+      // changes nothing.
+      if (rows <= kRowTile && length <= kChunk && !reversed) continue;
+      for (std::size_t v = 0; kFloat<T> && !exact && v < vectors; ++v) {
+        settle(v, best[v], rowOf[v], scratch.signs[v], top, rows);
       }
-      // Each chunk's answer into the lines' own; a line that two vectors
-      // overlap takes the same answer twice, which changes nothing.
       if (length <= kChunk && !reversed) {
-        // The one chunk's answers are the lines', a vector at a time; a
-        // NaN quieted where there was one.
-        for (std::size_t v = 0; v < vectors; ++v) {
-          const std::size_t line = begin + offsetOf(v);
-          if (values) {
-            Flags out = best[v];
-            if constexpr (kFloat<T>) {
-              constexpr Bits<T> kQuiet = bitsOf(std::numeric_limits<T>::quiet_NaN()) ^
-                                         bitsOf(std::numeric_limits<T>::infinity());
-              const Lanes lanes = reinterpret_cast<Lanes>(out);
-              if (exact) out |= (lanes != lanes) & kQuiet;
-            }
-            std::memcpy(values + line, &out, sizeof out);
-          }
-          if constexpr (kWantIndex) {
-            using Wide [[gnu::vector_size(kLanes * sizeof(std::size_t))]] = std::size_t;
-            const Wide wide = __builtin_convertvector(rowOf[v], Wide);
-            std::memcpy(indices + line, &wide, sizeof wide);
-          }
-        }
+        for (std::size_t v = 0; v < vectors; ++v) emit(v, best[v], rowOf[v], exact);
         continue;
       }
       for (std::size_t v = 0; v < vectors; ++v) {
