@@ -399,7 +399,8 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
   // The block: its first line, its width, and the vectors that cover it,
   // the last ending at its last line.
   std::size_t begin = 0, width = 0, vectors = 0;
-  bool unordered = false;
+  // Whether a lane of the block held a NaN, ORed over its tiles.
+  Flags unordered{};
   const auto offsetOf = [&](std::size_t v) {
     return v * kLanes < width - kLanes ? v * kLanes : width - kLanes;
   };
@@ -498,14 +499,18 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
         }
       }
     }
-    if constexpr (kNote) unordered |= anyLane<Bits<T>, kBytes>(nan);
+    if constexpr (kNote) unordered |= nan;
     // A tile of all the rows, in a block answered in order: its answers
     // straight into the lines.
     if (row == 0 && count == length && !reversed) {
-      for (std::size_t g = 0; g < kG; ++g) {
-        if constexpr (kNote) settle(v + g, b[g], r[g], s[g], top, count);
-        emit(v + g, b[g], r[g], kExact);
+      if constexpr (kNote) {
+        Flags zeros{};
+        for (std::size_t g = 0; g < kG; ++g) zeros |= reinterpret_cast<Lanes>(b[g]) == 0;
+        for (std::size_t g = 0; anyLane<Bits<T>, kBytes>(zeros) && g < kG; ++g) {
+          settle(v + g, b[g], r[g], s[g], top, count);
+        }
       }
+      for (std::size_t g = 0; g < kG; ++g) emit(v + g, b[g], r[g], kExact);
       return;
     }
     for (std::size_t g = 0; g < kG; ++g) {
@@ -549,9 +554,9 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
     for (std::size_t chunk = 0; chunk < length; chunk += kChunk) {
       const std::size_t rows = length - chunk < kChunk ? length - chunk : kChunk;
       const T* const top = first + begin + static_cast<std::ptrdiff_t>(chunk) * step;
-      unordered = false;
+      unordered = Flags{};
       if (noting) chunkOf.template operator()<false>(top, rows);
-      const bool exact = !noting || unordered;
+      const bool exact = !noting || anyLane<Bits<T>, kBytes>(unordered);
       if (exact) chunkOf.template operator()<true>(top, rows);
       // Each chunk's answer into the lines' own, where the tiles did not; a
       // line that two vectors overlap takes the same answer twice, which
