@@ -294,6 +294,16 @@ std::vector<Fill<T>> fills() {
   return all;
 }
 
+// An unoptimised build (the sanitizers', coverage's) runs the search a
+// hundred times slower, as an emulator does: both take fewer places.
+constexpr bool slowBuild() {
+#ifdef __OPTIMIZE__
+  return false;
+#else
+  return true;
+#endif
+}
+
 // Where a view starts and ends, in elements from a 4 KiB boundary in
 // memory (a position search's block ends, and a page's), for a type of
 // `size` bytes: every start within the first 64-byte line, and starts where
@@ -308,33 +318,35 @@ struct Places {
   std::vector<std::size_t> blockEnds;
 };
 
-Places placesFor(std::size_t size, std::size_t block, bool emulated) {
+Places placesFor(std::size_t size, std::size_t block, bool fewer) {
   const std::size_t line = 64 / size, step = 8 * line;
   Places places;
   for (std::size_t start = 0; start < line; ++start) {
-    if (!emulated || start < 2 || start == line / 2 || start == line - 1) {
+    if (!fewer || start < 2 || start == line / 2 || start == line - 1) {
       places.starts.push_back(start);
     }
   }
   for (std::size_t width : {16, 32, 64}) {
     const std::size_t shortest = 8 * width / size;
     for (std::size_t start : {block - shortest - 1, block - shortest, block - shortest + 1}) {
+      if (fewer && start != block - shortest) continue;
       places.starts.push_back(start);
     }
   }
   places.starts.push_back(block - 1);
   for (std::size_t length = 0; length <= 4 * line + 2; ++length) {
-    if (!emulated || length % line < 2 || length % line == line - 1) {
+    if (!fewer || length % line < 2 || length % line == line - 1) {
       places.lengthsFromALine.push_back(length);
     }
   }
   for (std::size_t lane = 0; lane < line; ++lane) {
-    if (emulated && lane % 4 != 1) continue;
+    if (fewer && lane % 4 != 1) continue;
     places.lengthsFromALine.push_back(step + lane);
     places.lengthsFromALine.push_back(2 * step + 3 * line + lane);
   }
   for (std::size_t boundary : {block, 2 * block, 3 * block}) {
     for (std::size_t past : {std::size_t{0}, 8 * 16 / size, 8 * 32 / size, 8 * 64 / size}) {
+      if (fewer && (boundary == 2 * block || past == 8 * 16 / size)) continue;
       for (std::size_t end : {boundary + past - 1, boundary + past, boundary + past + 1}) {
         places.blockEnds.push_back(end);
       }
@@ -380,8 +392,9 @@ TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
   constexpr std::size_t kPage = 4096 / sizeof(T);
   constexpr T kGuard =
       kFloat<T> ? std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::max();
-  const bool emulated = std::getenv("QUORVEL_EMULATED") || std::getenv("QUORVEL_EMULATED_CPU");
-  const Places places = placesFor(sizeof(T), kBlock, emulated);
+  const bool fewer = slowBuild() || std::getenv("QUORVEL_EMULATED") ||
+                     std::getenv("QUORVEL_EMULATED_CPU");
+  const Places places = placesFor(sizeof(T), kBlock, fewer);
   // Views from a 4 KiB boundary one page in, so that a read before a view
   // meets guards too.
   std::vector<T> buffer(6 * kBlock + 2 * kPage);
@@ -420,14 +433,20 @@ TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
             return;
           }
         }
-        // The edges of the loops' views: past the short paths, and one
-        // length in four that ends in each line.
-        if (length <= 4 * 64 / sizeof(T) || (length < kBlock && length % 4 != 0)) continue;
+        // The edges of the loops' views: past the short paths, one length
+        // in four that ends in each line, and past a block from the starts
+        // of a line's ends and those before a block's end.
+        if (length <= 4 * 64 / sizeof(T) || (length < kBlock && length % 4 != 0) ||
+            (length >= kBlock && !everyFill && start < 64 / sizeof(T))) {
+          continue;
+        }
         lay([&] { return background; });
         for (const T special : specials) {
           for (const std::size_t edge : edgesOf(start, length, sizeof(T), kBlock)) {
-            // Alone, and again at the end.
+            // Alone, and again at the end (where there are fewer places,
+            // at the end of a block's views alone).
             for (const std::size_t again : {edge, length - 1}) {
+              if (fewer && again != edge && length < kBlock) continue;
               view[edge] = view[again] = mirror(special, end);
               std::ostringstream what;
               what << +special << " at " << edge << " and " << again << ", " << where.str();
@@ -514,18 +533,26 @@ std::vector<std::pair<const char*, Matrix>> layouts(std::size_t lines, std::size
 }
 
 // Every search answers each line of the matrix as the rule does for the line
-// alone, with the value alone and with both answers asked for.
+// alone, with the value alone and with both answers asked for, and writes
+// nothing past the outputs' last line.
 template <typename T>
 bool agreeOnLines(const std::vector<Search<T>>& all, const T* origin, const Matrix& m,
                   const std::string& what, End end) {
-  std::vector<T> line(m.length), values(m.lines);
-  std::vector<std::size_t> indices(m.lines);
+  constexpr std::size_t kPast = 64;
+  std::vector<T> line(m.length), values(m.lines + kPast);
+  std::vector<std::size_t> indices(m.lines + kPast);
   for (const Search<T>& search : all) {
     if (!search.lines) continue;
     std::fill(values.begin(), values.end(), T{3});
+    std::fill(indices.begin(), indices.end(), std::size_t{3});
     search.lines(origin, m.lines, m.length, m.lineStride, m.step, values.data(), nullptr);
     const std::vector<T> alone = values;
     search.lines(origin, m.lines, m.length, m.lineStride, m.step, values.data(), indices.data());
+    EXPECT_TRUE(std::all_of(values.begin() + static_cast<std::ptrdiff_t>(m.lines), values.end(),
+                            [](T v) { return v == T{3}; }) &&
+                std::all_of(indices.begin() + static_cast<std::ptrdiff_t>(m.lines), indices.end(),
+                            [](std::size_t i) { return i == 3; }))
+        << search.name << ", " << what << ": written past the last line";
     for (std::size_t l = 0; l < m.lines; ++l) {
       for (std::size_t k = 0; k < m.length; ++k) {
         line[k] = origin[static_cast<std::ptrdiff_t>(l) * m.lineStride +
@@ -545,10 +572,11 @@ bool agreeOnLines(const std::vector<Search<T>>& all, const T* origin, const Matr
 
 // Matrices of every layout, with counts of lines and of elements from 0 to
 // past each vector width, the short lines' limit, the block of lines read
-// at once and the rows an 8-bit lane can count; random, all equal, and with
-// the highest (NaN, +0 among -0s) in each line's first, last or a middle
-// place, and again later in the line. Elements outside the matrix are
-// higher than any in it, so reading one shows.
+// at once (and a last block of one line) and the rows an 8-bit or a 16-bit
+// lane can count; random, all equal, and with the highest (NaN, +0 among
+// -0s) in each line's first, last or a middle place, and again later in the
+// line. Elements outside the matrix are higher than any in it, so reading
+// one shows.
 TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
   using T = TypeParam;
   constexpr std::size_t kLanes = 64 / sizeof(T), kSmall = 16 / sizeof(T);
@@ -584,7 +612,11 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
   for (std::size_t length : {2, 5}) {
     shapes.push_back({kBlock + kLanes + 3, length});
   }
+  // A last block of one line, narrower than any vector.
+  shapes.push_back({kBlock + 1, 3});
   for (std::size_t length : {255, 256, 257, 513}) shapes.push_back({kLanes + 1, length});
+  // Past the rows a 16-bit lane can count, the highest in the last row.
+  if (sizeof(T) == 2 && !emulated && !slowBuild()) shapes.push_back({kLanes + 1, 65536 + 3});
   shapes.push_back({0, 5});
 
   std::vector<T> specials = {std::numeric_limits<T>::max()};
