@@ -403,7 +403,8 @@ TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
   std::vector<T> specials = {std::numeric_limits<T>::max()};
   T background = std::is_signed_v<T> ? static_cast<T>(-1) : T{0};
   if constexpr (kFloat<T>) {
-    specials = {std::numeric_limits<T>::quiet_NaN(), T{0.0}, std::numeric_limits<T>::infinity()};
+    specials = {std::numeric_limits<T>::quiet_NaN(), T{0.0}};
+    if (!fewer) specials.push_back(std::numeric_limits<T>::infinity());
     background = T{-0.0};
   }
   const std::vector<Fill<T>> allFills = fills<T>();
@@ -435,18 +436,19 @@ TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
         }
         // The edges of the loops' views: past the short paths, one length
         // in four that ends in each line, and past a block from the starts
-        // of a line's ends and those before a block's end.
+        // of a line's ends and those before a block's end (where there are
+        // fewer places, those ending at a line's end).
+        const bool lineEnd = (start + length) % (64 / sizeof(T)) == 0;
         if (length <= 4 * 64 / sizeof(T) || (length < kBlock && length % 4 != 0) ||
-            (length >= kBlock && !everyFill && start < 64 / sizeof(T))) {
+            (length >= kBlock && ((!everyFill && start < 64 / sizeof(T)) || (fewer && !lineEnd)))) {
           continue;
         }
         lay([&] { return background; });
         for (const T special : specials) {
           for (const std::size_t edge : edgesOf(start, length, sizeof(T), kBlock)) {
-            // Alone, and again at the end (where there are fewer places,
-            // at the end of a block's views alone).
+            // Alone, and (where there are more places) again at the end.
             for (const std::size_t again : {edge, length - 1}) {
-              if (fewer && again != edge && length < kBlock) continue;
+              if (fewer && again != edge) continue;
               view[edge] = view[again] = mirror(special, end);
               std::ostringstream what;
               what << +special << " at " << edge << " and " << again << ", " << where.str();
