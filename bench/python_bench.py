@@ -4,7 +4,8 @@
 each type and size, and for each search along an axis that people ask of,
 every contender is timed in turn, round after round, so that the machine's
 drift falls on all of them alike; each figure is the median over the rounds.
-Prints two Markdown tables of ratios, with the CPU.
+Prints two Markdown tables of ratios, each goal beside its figure, with the
+CPU and where numpy's arrays started.
 
     cmake --workflow --preset release
     env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE PYTHONPATH=build/release/python \\
@@ -88,23 +89,45 @@ def main():
     along_axes(arguments)
 
 
+def whole_goals(label):
+    """The speed-ups sought over numpy, value and position, at a size: numpy
+    2's position search reads near the bare read from 4 MiB."""
+    if label == "16 KiB":
+        return 4.0, 3.0
+    if label == "4 MiB" and int(numpy.__version__.split(".")[0]) < 2:
+        return 1.3, 1.4
+    return 1.0, 1.0
+
+
 def whole(contenders, arguments):
     """Speed-ups over numpy, its time over quorvel's, on arrays numpy made
-    (on huge pages from 4 MiB, where the kernel offers them)."""
+    (on huge pages from 4 MiB, where the kernel offers them), each below its
+    goal marked; then where numpy's arrays started."""
     print("| type | size | largest vs max | smallest vs min | largest_index vs argmax "
-          "| smallest_index vs argmin | extremes_index vs argmin and argmax |")
-    print("|---|---|---|---|---|---|---|")
+          "| smallest_index vs argmin | extremes_index vs argmin and argmax | goal |")
+    print("|---|---|---|---|---|---|---|---|")
     rng = numpy.random.default_rng(1)
     pairs = (("max", "largest"), ("min", "smallest"), ("argmax", "largest_index"),
              ("argmin", "smallest_index"), ("argmin and argmax", "extremes_index"))
+    starts = {}
     for dtype in TYPES:
         for label, size in SIZES:
             count = size // numpy.dtype(dtype).itemsize
             values = rng.integers(0, 100, count, dtype="int8").astype(dtype)
+            starts.setdefault(label, set()).add(values.ctypes.data % (2 << 20))
             m = medians(contenders, values, arguments)
-            ratios = " | ".join(f"{m[theirs] / m[ours]:.2f}x" for theirs, ours in pairs)
-            print(f"| {dtype} | {label} | {ratios} |")
+            value_goal, position_goal = whole_goals(label)
+            goals = (value_goal, value_goal, position_goal, position_goal, None)
+            ratios = " | ".join(
+                f"{m[theirs] / m[ours]:.2f}x"
+                + (" (missed)" if goal and m[theirs] / m[ours] < goal else "")
+                for (theirs, ours), goal in zip(pairs, goals))
+            print(f"| {dtype} | {label} | {ratios} | {value_goal}x / {position_goal}x |")
             sys.stdout.flush()
+    print("\nWhere numpy's arrays started, bytes past a 2 MiB boundary (a cache line's "
+          "offset is this modulo 64):")
+    for label, offsets in starts.items():
+        print(f"- {label}: {', '.join(str(offset) for offset in sorted(offsets))}")
 
 
 # Searches along axes: (what, shape, dtype, axis, position?, step, goal as
