@@ -57,13 +57,15 @@ unsigned char* pagesOf(bool huge) {
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) std::abort();
   const auto address = reinterpret_cast<std::uintptr_t>(mapping);
-  auto* const data = reinterpret_cast<unsigned char*>((address + kHugePage - 1) / kHugePage * kHugePage);
+  auto* const data =
+      reinterpret_cast<unsigned char*>((address + kHugePage - 1) / kHugePage * kHugePage);
   // Where the kernel has no transparent huge pages, madvise fails, and the
   // context says so.
   madvise(data, kMostBytes + kSlack, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   std::mt19937 random(1);
   std::uniform_int_distribution<int> byte(0, 0x7e);
-  std::generate(data, data + kMostBytes + kSlack, [&] { return static_cast<unsigned char>(byte(random)); });
+  std::generate(data, data + kMostBytes + kSlack,
+                [&] { return static_cast<unsigned char>(byte(random)); });
   return data;
 }
 
@@ -173,9 +175,10 @@ void addType(const char* type) {
   });
   for (const std::size_t width : {std::size_t{32}, std::size_t{64}}) {
     if (width > widestVector()) continue;
-    addSwept<T>(type, "bare_read:" + std::to_string(width), [width](const T* elements, std::size_t count) {
-      return bareRead(elements, count * sizeof(T), width);
-    });
+    addSwept<T>(type, "bare_read:" + std::to_string(width),
+                [width](const T* elements, std::size_t count) {
+                  return bareRead(elements, count * sizeof(T), width);
+                });
   }
   add<T>(type, "memchr", [](const T* elements, std::size_t count) {
     return std::memchr(elements, 0xff, count * sizeof(T));
@@ -255,7 +258,9 @@ int main(int argc, char** argv) {
     const long kilobytes = hugeKilobytes(bytes(huge));
     benchmark::AddCustomContext(
         huge ? "huge pages asked for: AnonHugePages" : "huge pages refused: AnonHugePages",
-        kilobytes < 0 ? "unknown" : std::to_string(kilobytes) + " of " + std::to_string(kMostBytes >> 10) + " kB");
+        kilobytes < 0
+            ? "unknown"
+            : std::to_string(kilobytes) + " of " + std::to_string(kMostBytes >> 10) + " kB");
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

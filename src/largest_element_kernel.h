@@ -482,8 +482,8 @@ template <End kEnd, int kBytes, typename T>
 inline Found<T> firstOf(const T* elements, std::size_t count, Seen<T> seen, bool ownSign) {
   if constexpr (kFloat<T>) {
     if (seen.best == 0 && ownSign) {
-      return locate<kEnd, kBytes>(elements, count, seen.from, count - seen.from,
-                                  ownZero<kEnd, T>(), false);
+      return locate<kEnd, kBytes>(elements, count, seen.from, count - seen.from, ownZero<kEnd, T>(),
+                                  false);
     }
     if (seen.best == 0) seen.best = -ownZero<kEnd, T>();
   }
@@ -496,11 +496,11 @@ inline Found<T> search(const T* elements, std::size_t count) {
   using Lanes = Vector<T, kBytes>;
   if (count == 0) return {emptyOf<kEnd, T>(), 0};
   Seen<T> seen{emptyOf<kEnd, T>(), 0, 0};
-  const Summary<T> summary = scan<kEnd, kBytes>(
-      elements, count, blockBytesOf<T>(count),
-      [&](Lanes lanes, std::size_t start, std::size_t end) {
-        keep<kEnd, T, kBytes>(seen, lanes, start, end);
-      });
+  const Summary<T> summary =
+      scan<kEnd, kBytes>(elements, count, blockBytesOf<T>(count),
+                         [&](Lanes lanes, std::size_t start, std::size_t end) {
+                           keep<kEnd, T, kBytes>(seen, lanes, start, end);
+                         });
   if (kFloat<T> && summary.unordered) return firstNaN<kEnd, kBytes>(elements, count);
   // A view too short for blocks is one.
   if (seen.to == 0) seen = {summary.best, 0, count};
@@ -607,13 +607,13 @@ inline BothFound<T> searchBoth(const T* elements, std::size_t count, bool wantIn
   if (count == 0) return {{emptyOf<kLow, T>(), 0}, {emptyOf<kHigh, T>(), 0}};
   Seen<T> low{emptyOf<kLow, T>(), 0, 0}, high{emptyOf<kHigh, T>(), 0, 0};
   const Ends<T> ends =
-      !wantIndex ? scanBoth<kBytes>(elements, count)
-                 : scanBoth<kBytes>(elements, count, blockBytesOf<T>(count),
-                                    [&](Lanes lowest, Lanes highest, std::size_t start,
-                                        std::size_t end) {
-                                      keep<kLow, T, kBytes>(low, lowest, start, end);
-                                      keep<kHigh, T, kBytes>(high, highest, start, end);
-                                    });
+      !wantIndex
+          ? scanBoth<kBytes>(elements, count)
+          : scanBoth<kBytes>(elements, count, blockBytesOf<T>(count),
+                             [&](Lanes lowest, Lanes highest, std::size_t start, std::size_t end) {
+                               keep<kLow, T, kBytes>(low, lowest, start, end);
+                               keep<kHigh, T, kBytes>(high, highest, start, end);
+                             });
   if constexpr (kFloat<T>) {
     if (ends.lowest.unordered) {
       const Found<T> nan = firstNaN<kHigh, kBytes>(elements, count);

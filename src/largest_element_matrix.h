@@ -81,8 +81,8 @@ inline Found<T> shortLine(const T* line, std::size_t length, bool wantIndex) {
   // then stores it aligned.
   alignas(kBytes) const Flags bits[4] = {load(at[0]), load(at[1]), load(at[2]), load(at[3])};
   const auto lanes = [&](int which) { return reinterpret_cast<Lanes>(bits[which]); };
-  const Lanes top = beyond<kEnd>(beyond<kEnd>(lanes(0), lanes(1)),
-                                 beyond<kEnd>(lanes(2), lanes(3)));
+  const Lanes top =
+      beyond<kEnd>(beyond<kEnd>(lanes(0), lanes(1)), beyond<kEnd>(lanes(2), lanes(3)));
   T highest = bestLane<kEnd, T, kBytes>(top);
   bool nan = false;
   if constexpr (kFloat<T>) {
@@ -236,8 +236,8 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
         tops[j] = beyond<End::highest>(tops[j], beyond<End::highest>(keys[j][2], keys[j][3]));
       }
     }
-    const Keys highest = foldRows<kLanes, kLanes>(
-        tops, [](Keys a, Keys b) { return beyond<End::highest>(a, b); });
+    const Keys highest =
+        foldRows<kLanes, kLanes>(tops, [](Keys a, Keys b) { return beyond<End::highest>(a, b); });
     if (values) {
       const Keys out = elementsOf<kEnd, T>(highest);
       std::memcpy(values + line, &out, sizeof out);
@@ -378,11 +378,11 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
                               ? std::uint64_t{lines} * length * sizeof(T) >= kFromMemoryBytes
                               : reading == Reading::fromMemory;
   // Rows within two blocks of each other, from memory: read row by row.
-  const bool inOrder = fromMemory && static_cast<std::size_t>(step < 0 ? -step : step) *
-                                             sizeof(T) <=
-                                         2 * kBlockBytes;
-  const std::size_t kRowTile = inOrder         ? 1
-                               : fromMemory    ? kApartRows
+  const bool inOrder =
+      fromMemory &&
+      static_cast<std::size_t>(step < 0 ? -step : step) * sizeof(T) <= 2 * kBlockBytes;
+  const std::size_t kRowTile = inOrder                    ? 1
+                               : fromMemory               ? kApartRows
                                : reading == Reading::span ? kSpanRows
                                                           : kInCacheRows;
   constexpr std::size_t kChunk =
@@ -530,7 +530,8 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
         std::size_t v = 0;
         for (; v + kG <= vectors; v += kG)
           tile.template operator()<kG, kFromMemory, kExact>(top, v, row, count, ahead);
-        for (; v < vectors; ++v) tile.template operator()<1, kFromMemory, kExact>(top, v, row, count, ahead);
+        for (; v < vectors; ++v)
+          tile.template operator()<1, kFromMemory, kExact>(top, v, row, count, ahead);
       };
       if (inOrder) {
         across.template operator()<kInOrderGroup, true>();
@@ -576,9 +577,8 @@ inline void downColumns(const T* first, std::size_t lines, std::size_t length, s
           if (length <= kChunk) {
             if (values) values[lineOf(column)] = quietIfNaN(value);
             if constexpr (kWantIndex) indices[lineOf(column)] = rowOf[v][lane];
-          } else if (chunk == 0 ||
-                     (!isNaN(scratch.merged[column]) &&
-                      (isNaN(value) || beats<kEnd>(value, scratch.merged[column])))) {
+          } else if (chunk == 0 || (!isNaN(scratch.merged[column]) &&
+                                    (isNaN(value) || beats<kEnd>(value, scratch.merged[column])))) {
             scratch.merged[column] = value;
             if constexpr (kWantIndex) indices[lineOf(column)] = chunk + rowOf[v][lane];
           }
@@ -644,8 +644,8 @@ inline Found<T> steppedLine(const T* line, std::size_t length, std::size_t step,
 // `indices` where each is not null.
 template <End kEnd, int kBytes, typename T>
 inline void bestOfLines(const T* elements, std::size_t lines, std::size_t length,
-                           std::ptrdiff_t lineStride, std::ptrdiff_t step, T* values,
-                           std::size_t* indices, Reading reading = Reading::bySize) {
+                        std::ptrdiff_t lineStride, std::ptrdiff_t step, T* values,
+                        std::size_t* indices, Reading reading = Reading::bySize) {
   if (lines == 0 || (!values && !indices)) return;
   if (length == 0) {
     for (std::size_t line = 0; line < lines; ++line) {
