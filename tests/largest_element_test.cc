@@ -294,6 +294,12 @@ std::vector<Fill<T>> fills() {
   return all;
 }
 
+// Whether the suite runs under an emulator (a cross build's, or an
+// emulated x86-64 CPU's), which CTest says in the environment.
+bool emulated() {
+  return std::getenv("QUORVEL_EMULATED") || std::getenv("QUORVEL_EMULATED_CPU");
+}
+
 // An unoptimised build (the sanitizers', coverage's) runs the search a
 // hundred times slower, as an emulator does: both take fewer places.
 constexpr bool slowBuild() {
@@ -392,8 +398,7 @@ TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
   constexpr std::size_t kPage = 4096 / sizeof(T);
   constexpr T kGuard =
       kFloat<T> ? std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::max();
-  const bool fewer = slowBuild() || std::getenv("QUORVEL_EMULATED") ||
-                     std::getenv("QUORVEL_EMULATED_CPU");
+  const bool fewer = slowBuild() || emulated();
   const Places places = placesFor(sizeof(T), kBlock, fewer);
   // Views from a 4 KiB boundary one page in, so that a read before a view
   // meets guards too.
@@ -587,7 +592,7 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
       kFloat<T> ? std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::max();
   // Under an emulator, which runs this test on many CPUs at a fraction of
   // the speed, the counts either side of each limit rather than every one.
-  const bool emulated = std::getenv("QUORVEL_EMULATED") || std::getenv("QUORVEL_EMULATED_CPU");
+  const bool fewer = emulated();
   std::vector<std::size_t> lineCounts = {1, 2, 3, kLanes - 1, kLanes, kLanes + 1, 2 * kLanes + 3};
   std::vector<std::size_t> lengths = {0,
                                       1,
@@ -603,7 +608,7 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
                                       4 * kLanes - 1,
                                       4 * kLanes,
                                       4 * kLanes + 1};
-  if (emulated) {
+  if (fewer) {
     lineCounts = {1, kLanes - 1, 2 * kLanes + 3};
     lengths = {0, 1, 3, kSmall + 1, kLanes - 1, kLanes + 1, 4 * kLanes - 1, 4 * kLanes + 1};
   }
@@ -618,7 +623,7 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
   shapes.push_back({kBlock + 1, 3});
   for (std::size_t length : {255, 256, 257, 513}) shapes.push_back({kLanes + 1, length});
   // Past the rows a 16-bit lane can count, the highest in the last row.
-  if (sizeof(T) == 2 && !emulated && !slowBuild()) shapes.push_back({kLanes + 1, 65536 + 3});
+  if (sizeof(T) == 2 && !fewer && !slowBuild()) shapes.push_back({kLanes + 1, 65536 + 3});
   shapes.push_back({0, 5});
 
   std::vector<T> specials = {std::numeric_limits<T>::max()};
@@ -715,7 +720,7 @@ TYPED_TEST(LargestElement, GivesAPositionInsideAViewThatChanges) {
   }
 
   // qemu-user 7.2 hangs in pthread_create for i386.
-  if (std::getenv("QUORVEL_EMULATED") || std::getenv("QUORVEL_EMULATED_CPU")) {
+  if (emulated()) {
     GTEST_SKIP() << "no second thread under an emulator";
   }
   std::atomic<bool> done = false;
@@ -809,7 +814,7 @@ TEST(LargestElementSpan, SearchesEveryPiece) {
 // memory: a 2 MiB block of -1s mapped over and over, then a block holding
 // the highest value once, which a count cut to 32 bits never reaches.
 TEST(LargestElementSpan, SearchesAViewLongerThanAnInt32Counts) {
-  if (std::getenv("QUORVEL_EMULATED") || std::getenv("QUORVEL_EMULATED_CPU")) {
+  if (emulated()) {
     GTEST_SKIP() << "too slow under an emulator";
   }
   constexpr std::size_t kBlock = std::size_t{2} << 20;
