@@ -26,6 +26,12 @@ using Position = std::make_unsigned_t<Bits<T>>;
 // loop's per-chunk lambda out of line, and read its captures from memory at
 // every load.
 #define QUORVEL_INLINE __attribute__((always_inline))
+// GCC's alone: Clang makes no such copies.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QUORVEL_NOCLONE __attribute__((noclone))
+#else
+#define QUORVEL_NOCLONE
+#endif
 
 template <typename T>
 inline T quietIfNaN(T value) {
@@ -363,9 +369,14 @@ inline void prefetch(const T* at, std::ptrdiff_t bytes) {
 // zero of a lane is not the one sought, that line alone is read on for it.
 // A NaN anywhere in a block sends the block through again, compared by the
 // rule lane by lane (beatsLanes), which costs four times the comparisons.
+//
+// Not cloned: GCC otherwise made a second copy for the stepped line's
+// constant arguments, which only choose branches once a call, and the copy
+// doubled the time each float variant took to compile.
 template <End kEnd, int kBytes, bool kWantIndex, typename T>
-inline void downColumns(const T* first, std::size_t lines, std::size_t length, std::ptrdiff_t step,
-                        bool reversed, T* values, std::size_t* indices, Reading reading) {
+QUORVEL_NOCLONE inline void downColumns(const T* first, std::size_t lines, std::size_t length,
+                                        std::ptrdiff_t step, bool reversed, T* values,
+                                        std::size_t* indices, Reading reading) {
   using Lanes = Vector<T, kBytes>;
   using Flags = Vector<Bits<T>, kBytes>;
   using Indices = Vector<Position<T>, kBytes>;
@@ -737,5 +748,6 @@ void extremes(const Element* elements, std::size_t count, Element* ends, std::si
 #endif
 
 #undef QUORVEL_INLINE
+#undef QUORVEL_NOCLONE
 
 #endif  // QUORVEL_LARGEST_ELEMENT_MATRIX_H_
