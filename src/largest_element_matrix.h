@@ -205,24 +205,39 @@ inline V foldRows(V* rows, Fold fold) {
 // lines a step: each line's loads from both ends (as shortLine has them)
 // folded into one vector of keys, then the step's lines folded together
 // into a vector of their highest keys; where positions are asked, each
-// line's lane indices that hold its key, folded the same way to their
-// lowest. Lines past the last whole step, by shortLine.
+// line's loads read again (still in the first-level cache) and compared
+// bit for bit with its end, whose lane indices are folded the same way to
+// their lowest. Keeping the keys instead spilled them to the stack. A step
+// with a NaN, and lines past the last whole step, by shortLine.
 template <End kEnd, int kBytes, typename T>
 inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
                        std::ptrdiff_t lineStride, T* values, std::size_t* indices) {
   using Keys = Vector<Bits<T>, kBytes>;
   using Indices = Vector<Position<T>, kBytes>;
   constexpr std::size_t kLanes = kBytes / sizeof(T);
+  // A step of few lines keeps its keys in registers for the positions; one
+  // of eight or more spilled them to the stack, and reads its lines again.
+  constexpr bool kKeep = kLanes < 8;
   const bool four = length > 2 * kLanes;
   const std::size_t at[4] = {0, length - kLanes, four ? kLanes : 0,
                              four ? length - 2 * kLanes : length - kLanes};
-  const auto keysAt = [&](const T* row, int which) {
+  const auto bitsAt = [&](const T* row, int which) {
     Keys bits;
     std::memcpy(&bits, row + at[which], sizeof bits);
-    return keysOf<kEnd, T>(bits);
+    return bits;
   };
-  Indices iota;
-  for (std::size_t lane = 0; lane < kLanes; ++lane) iota[lane] = static_cast<Position<T>>(lane);
+  const auto keysAt = [&](const T* row, int which) {
+    return keysOf<kEnd, T>(bitsAt(row, which));
+  };
+  Indices starts[4];
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    for (int which = 0; which < 4; ++which) {
+      starts[which][lane] = static_cast<Position<T>>(at[which] + lane);
+    }
+  }
+  const auto answerAlone = [&](const T* row, bool wantIndex) {
+    return shortLine<kEnd, kBytes>(row, length, wantIndex);
+  };
   std::size_t line = 0;
   for (; line + kLanes <= lines; line += kLanes) {
     const auto row = [&](std::size_t j) {
@@ -230,47 +245,56 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
     };
     // Aligned to a whole vector: foldRows takes them by a pointer to a
     // vector type, which template deduction strips of Keys' alignment.
-    alignas(kBytes) Keys keys[kLanes][4];
     alignas(kBytes) Keys tops[kLanes];
+    alignas(kBytes) Keys kept[kKeep ? kLanes : 1][4];
+    const auto keyOf = [&](std::size_t j, int which) {
+      const Keys keys = keysAt(row(j), which);
+      if constexpr (kKeep) kept[j][which] = keys;
+      return keys;
+    };
     for (std::size_t j = 0; j < kLanes; ++j) {
-      keys[j][0] = keysAt(row(j), 0);
-      keys[j][1] = keysAt(row(j), 1);
-      tops[j] = beyond<End::highest>(keys[j][0], keys[j][1]);
-      if (four) {
-        keys[j][2] = keysAt(row(j), 2);
-        keys[j][3] = keysAt(row(j), 3);
-        tops[j] = beyond<End::highest>(tops[j], beyond<End::highest>(keys[j][2], keys[j][3]));
+      tops[j] = beyond<End::highest>(keyOf(j, 0), keyOf(j, 1));
+    }
+    if (four) {
+      for (std::size_t j = 0; j < kLanes; ++j) {
+        tops[j] = beyond<End::highest>(tops[j],
+                                       beyond<End::highest>(keyOf(j, 2), keyOf(j, 3)));
       }
     }
     const Keys highest =
         foldRows<kLanes, kLanes>(tops, [](Keys a, Keys b) { return beyond<End::highest>(a, b); });
-    if (values) {
-      const Keys out = elementsOf<kEnd, T>(highest);
-      std::memcpy(values + line, &out, sizeof out);
-    }
+    const Keys out = elementsOf<kEnd, T>(highest);
+    if (values) std::memcpy(values + line, &out, sizeof out);
     if (!indices) continue;
+    if constexpr (kFloat<T> && !kKeep) {
+      // Every NaN has the one key; its bits are any NaN's.
+      if (anyLane<Bits<T>, kBytes>(highest == std::numeric_limits<Bits<T>>::max())) {
+        eachLine(elements, line, line + kLanes, lineStride, values, indices, answerAlone);
+        continue;
+      }
+    }
     alignas(kBytes) Indices firsts[kLanes];
     for (std::size_t j = 0; j < kLanes; ++j) {
-      const Keys wanted = Keys{} + highest[j];
-      Indices first = ~Indices{};
-      for (int which = 0; which < (four ? 4 : 2); ++which) {
-        const Indices place = (iota + static_cast<Position<T>>(at[which])) |
-                              ~reinterpret_cast<Indices>(keys[j][which] == wanted);
-        first = first < place ? first : place;
-      }
-      firsts[j] = first;
+      const Keys wanted = Keys{} + (kKeep ? highest[j] : out[j]);
+      const auto place = [&](int which) {
+        const Keys hit = kKeep ? kept[j][which] == wanted : bitsAt(row(j), which) == wanted;
+        return starts[which] | ~reinterpret_cast<Indices>(hit);
+      };
+      const auto least = [](Indices a, Indices b) { return a < b ? a : b; };
+      firsts[j] = least(place(0), place(1));
+      if (four) firsts[j] = least(firsts[j], least(place(2), place(3)));
     }
     const Indices positions =
         foldRows<kLanes, kLanes>(firsts, [](Indices a, Indices b) { return a < b ? a : b; });
-    for (std::size_t j = 0; j < kLanes; ++j) {
-      // A line that changed while it was read, and holds its end no more.
-      indices[line + j] =
-          positions[j] < length ? positions[j] : firstBestOneByOne<kEnd>(row(j), length).index;
+    for (std::size_t j = 0; j < kLanes; ++j) indices[line + j] = positions[j];
+    // A line that changed while it was read, and holds its end no more.
+    if (anyLane<Position<T>, kBytes>(positions >= static_cast<Position<T>>(length))) {
+      for (std::size_t j = 0; j < kLanes; ++j) {
+        if (positions[j] >= length) indices[line + j] = firstBestOneByOne<kEnd>(row(j), length).index;
+      }
     }
   }
-  eachLine(elements, line, lines, lineStride, values, indices, [&](const T* row, bool wantIndex) {
-    return shortLine<kEnd, kBytes>(row, length, wantIndex);
-  });
+  eachLine(elements, line, lines, lineStride, values, indices, answerAlone);
 }
 
 // Lines of adjacent elements: long ones each by the whole array's search,

@@ -408,7 +408,9 @@ TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
   std::vector<T> specials = {std::numeric_limits<T>::max()};
   T background = std::is_signed_v<T> ? static_cast<T>(-1) : T{0};
   if constexpr (kFloat<T>) {
-    specials = {std::numeric_limits<T>::quiet_NaN(), T{0.0}};
+    // The NaN of the sign bit set, as x86 makes them, before the usual one.
+    specials = {std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::quiet_NaN(),
+                T{0.0}};
     if (!fewer) specials.push_back(std::numeric_limits<T>::infinity());
     background = T{-0.0};
   }
@@ -629,7 +631,9 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
   std::vector<T> specials = {std::numeric_limits<T>::max()};
   T low = std::is_signed_v<T> ? static_cast<T>(-1) : T{0};
   if constexpr (kFloat<T>) {
-    specials = {std::numeric_limits<T>::quiet_NaN(), T{0.0}};
+    // The NaN of the sign bit set, as x86 makes them, before the usual one.
+    specials = {std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::quiet_NaN(),
+                T{0.0}};
     low = T{-0.0};
   }
   std::vector<Fill<T>> contents = {{"random", below<T>},
@@ -688,7 +692,8 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
         for (std::size_t l = 0; l < lines; ++l) {
           const std::size_t place = l % 3 == 0 ? length - 1 : l % 3 == 1 ? 0 : (l * 5) % length;
           at(l, place) = one;
-          at(l, length - 1) = one;  // and again later, or the same place
+          // and again later, or the same place; any NaN as the usual one
+          at(l, length - 1) = one != one ? std::numeric_limits<T>::quiet_NaN() : one;
         }
         std::ostringstream what;
         what << +one << " in each line, " << layout << ", " << lines << " lines of " << length;
