@@ -226,9 +226,7 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
     std::memcpy(&bits, row + at[which], sizeof bits);
     return bits;
   };
-  const auto keysAt = [&](const T* row, int which) {
-    return keysOf<kEnd, T>(bitsAt(row, which));
-  };
+  const auto keysAt = [&](const T* row, int which) { return keysOf<kEnd, T>(bitsAt(row, which)); };
   Indices starts[4];
   for (std::size_t lane = 0; lane < kLanes; ++lane) {
     for (int which = 0; which < 4; ++which) {
@@ -257,8 +255,7 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
     }
     if (four) {
       for (std::size_t j = 0; j < kLanes; ++j) {
-        tops[j] = beyond<End::highest>(tops[j],
-                                       beyond<End::highest>(keyOf(j, 2), keyOf(j, 3)));
+        tops[j] = beyond<End::highest>(tops[j], beyond<End::highest>(keyOf(j, 2), keyOf(j, 3)));
       }
     }
     const Keys highest =
@@ -269,10 +266,12 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
     if constexpr (kFloat<T> && !kKeep) {
       // Every NaN has the one key; its bits are any NaN's.
       if (anyLane<Bits<T>, kBytes>(highest == std::numeric_limits<Bits<T>>::max())) {
-        eachLine(elements, line, line + kLanes, lineStride, values, indices, answerAlone);
+        eachLine(elements, line, line + kLanes, lineStride, static_cast<T*>(nullptr), indices,
+                 answerAlone);
         continue;
       }
     }
+    const auto least = [](Indices a, Indices b) { return a < b ? a : b; };
     alignas(kBytes) Indices firsts[kLanes];
     for (std::size_t j = 0; j < kLanes; ++j) {
       const Keys wanted = Keys{} + (kKeep ? highest[j] : out[j]);
@@ -280,17 +279,17 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
         const Keys hit = kKeep ? kept[j][which] == wanted : bitsAt(row(j), which) == wanted;
         return starts[which] | ~reinterpret_cast<Indices>(hit);
       };
-      const auto least = [](Indices a, Indices b) { return a < b ? a : b; };
       firsts[j] = least(place(0), place(1));
       if (four) firsts[j] = least(firsts[j], least(place(2), place(3)));
     }
-    const Indices positions =
-        foldRows<kLanes, kLanes>(firsts, [](Indices a, Indices b) { return a < b ? a : b; });
+    const Indices positions = foldRows<kLanes, kLanes>(firsts, least);
     for (std::size_t j = 0; j < kLanes; ++j) indices[line + j] = positions[j];
-    // A line that changed while it was read, and holds its end no more.
+    // A line that changed while it was read, and holds its end no more
+    // (lines are shorter than 4 * kLanes, so their length fits a lane).
     if (anyLane<Position<T>, kBytes>(positions >= static_cast<Position<T>>(length))) {
       for (std::size_t j = 0; j < kLanes; ++j) {
-        if (positions[j] >= length) indices[line + j] = firstBestOneByOne<kEnd>(row(j), length).index;
+        if (positions[j] >= length)
+          indices[line + j] = firstBestOneByOne<kEnd>(row(j), length).index;
       }
     }
   }
