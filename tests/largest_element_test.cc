@@ -723,6 +723,19 @@ TYPED_TEST(LargestElement, GivesAPositionInsideAViewThatChanges) {
     EXPECT_EQ(nan.index, 2 * kBlock);
     EXPECT_TRUE(nan.value != nan.value);
   }
+  // A step of short lines that reads its lines again for the positions,
+  // whose values, written one element before its first line, take that
+  // line's only highest away between the two reads.
+  if constexpr (16 / sizeof(T) >= 8) {
+    constexpr std::size_t kLanes = 16 / sizeof(T), kLength = kLanes + 1;
+    std::vector<T> memory(1 + kLanes * kLength, T{1});
+    T* const matrix = memory.data() + 1;
+    matrix[0] = T{5};
+    std::size_t indices[kLanes];
+    quorvel::detail::shortLines<End::highest, 16>(matrix, kLanes, kLength, kLength,
+                                                  memory.data(), indices);
+    EXPECT_EQ(indices[0], 0u) << "the first line, as it is now";
+  }
 
   // qemu-user 7.2 hangs in pthread_create for i386.
   if (emulated()) {
