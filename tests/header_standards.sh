@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The header keeps its promise: a C caller and a C++ caller compile, with
-# the warnings fatal, under every standard it names that the compiler knows.
+# the warnings fatal, under every standard it names that the compiler knows,
+# as do callers of every form it declares, each end, whole and lines, for
+# every type (every_form.c and every_form.cc).
 # Each row is a standard and the compiler's other names for it, newest
 # first; a standard the compiler knows by none of them is skipped, and said.
 # The README's C and C++ examples compile too, as C99 and C++20, each put in
@@ -22,7 +24,7 @@ standards=(
 failed=0
 for row in "${standards[@]}"; do
   read -r language names <<<"$row"
-  if [ "$language" = c ]; then compiler=$cc caller=consumer/main.c; else compiler=$cxx caller=consumer/main.cc; fi
+  if [ "$language" = c ]; then compiler=$cc suffix=c; else compiler=$cxx suffix=cc; fi
   known=
   for name in $names; do
     if "$compiler" -x "$language" -std="$name" -E - </dev/null >/dev/null 2>&1; then known=$name; break; fi
@@ -31,13 +33,15 @@ for row in "${standards[@]}"; do
     echo "skipped: $compiler knows none of $names"
     continue
   fi
-  if report=$("$compiler" -std="$known" -Wall -Wextra -Wpedantic -Werror "${includes[@]}" \
-      -fsyntax-only "$caller" 2>&1); then
-    echo "ok: $caller compiles as $known"
-  else
-    echo "FAIL: $caller as $known: $report" >&2
-    failed=1
-  fi
+  for caller in consumer/main.$suffix every_form.$suffix; do
+    if report=$("$compiler" -std="$known" -Wall -Wextra -Wpedantic -Werror "${includes[@]}" \
+        -fsyntax-only "$caller" 2>&1); then
+      echo "ok: $caller compiles as $known"
+    else
+      echo "FAIL: $caller as $known: $report" >&2
+      failed=1
+    fi
+  done
 done
 # Each ```c or ```cpp block of the README: its #include lines first, the
 # rest as the body of a function.
