@@ -22,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 #include <quorvel/largest_element.h>
-
 #include <sys/mman.h>
 
 #include <algorithm>

@@ -22,8 +22,8 @@
 #include <limits>
 #include <vector>
 
-#include "largest_element_reference.h"
 #include "largest_element_dispatch.h"
+#include "largest_element_reference.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // quorvel._quorvel: the search over any buffer of one of the library's ten
 // number types, of any strides, read in place: whole, or along an axis as
-// numpy's max, argmax, min and argmin have it, and both ends at once. Built on CPython's Limited API for 3.11,
-// so that one binary serves every later Python.
+// numpy's max, argmax, min and argmin have it, and both ends at once. Built on CPython's Limited
+// API for 3.11, so that one binary serves every later Python.
 #include <Python.h>
 #include <math.h>
 #include <quorvel/largest_element.h>
@@ -46,47 +46,47 @@ typedef struct {
   Value (*read)(const void* element);
 } Search;
 
-#define QUORVEL_SEARCH_END(id, type, field, end, name)                                          \
-  static Value name##_##id(const void* elements, size_t count) {                                \
-    Value value;                                                                                \
-    value.field = quorvel_##name##_element_##id((const type*)elements, count);                  \
-    return value;                                                                               \
-  }                                                                                             \
-  static size_t name##Index_##id(const void* elements, size_t count) {                          \
-    return quorvel_##name##_element_index_##id((const type*)elements, count);                   \
-  }                                                                                             \
-  static void name##Lines_##id(const void* elements, size_t lineCount, size_t lineLength,       \
-                               ptrdiff_t lineStride, ptrdiff_t elementStride, void* values,     \
-                               size_t* indices) {                                               \
+#define QUORVEL_SEARCH_END(id, type, field, end, name)                                            \
+  static Value name##_##id(const void* elements, size_t count) {                                  \
+    Value value;                                                                                  \
+    value.field = quorvel_##name##_element_##id((const type*)elements, count);                    \
+    return value;                                                                                 \
+  }                                                                                               \
+  static size_t name##Index_##id(const void* elements, size_t count) {                            \
+    return quorvel_##name##_element_index_##id((const type*)elements, count);                     \
+  }                                                                                               \
+  static void name##Lines_##id(const void* elements, size_t lineCount, size_t lineLength,         \
+                               ptrdiff_t lineStride, ptrdiff_t elementStride, void* values,       \
+                               size_t* indices) {                                                 \
     quorvel_##name##_element_lines_##id((const type*)elements, lineCount, lineLength, lineStride, \
-                                        elementStride, (type*)values, indices);                 \
+                                        elementStride, (type*)values, indices);                   \
   }
-#define QUORVEL_SEARCH(id, type, kind, field, dtype)                                            \
-  QUORVEL_SEARCH_END(id, type, field, kHighest, largest)                                        \
-  QUORVEL_SEARCH_END(id, type, field, kLowest, smallest)                                        \
+#define QUORVEL_SEARCH(id, type, kind, field, dtype)                                             \
+  QUORVEL_SEARCH_END(id, type, field, kHighest, largest)                                         \
+  QUORVEL_SEARCH_END(id, type, field, kLowest, smallest)                                         \
   static void extremes_##id(const void* elements, size_t count, void* ends, size_t* positions) { \
-    quorvel_extremes_##id((const type*)elements, count, (type*)ends, positions);                \
-  }                                                                                             \
-  static Value read_##id(const void* element) {                                                 \
-    type one;                                                                                   \
-    memcpy(&one, element, sizeof one);                                                          \
-    Value value;                                                                                \
-    value.field = one;                                                                          \
-    return value;                                                                               \
+    quorvel_extremes_##id((const type*)elements, count, (type*)ends, positions);                 \
+  }                                                                                              \
+  static Value read_##id(const void* element) {                                                  \
+    type one;                                                                                    \
+    memcpy(&one, element, sizeof one);                                                           \
+    Value value;                                                                                 \
+    value.field = one;                                                                           \
+    return value;                                                                                \
   }
 QUORVEL_FOR_EACH_C_TYPE(QUORVEL_SEARCH)
 #undef QUORVEL_SEARCH
 #undef QUORVEL_SEARCH_END
 
 static const Search kSearches[] = {
-#define QUORVEL_SEARCH_ROW(id, type, kind, field, dtype)                                    \
-  {kind,                                                                                    \
-   sizeof(type),                                                                            \
-   dtype,                                                                                   \
-   {largest_##id, smallest_##id},                                                           \
-   {largestIndex_##id, smallestIndex_##id},                                                 \
-   {largestLines_##id, smallestLines_##id},                                                 \
-   extremes_##id,                                                                           \
+#define QUORVEL_SEARCH_ROW(id, type, kind, field, dtype) \
+  {kind,                                                 \
+   sizeof(type),                                         \
+   dtype,                                                \
+   {largest_##id, smallest_##id},                        \
+   {largestIndex_##id, smallestIndex_##id},              \
+   {largestLines_##id, smallestLines_##id},              \
+   extremes_##id,                                        \
    read_##id},
     QUORVEL_FOR_EACH_C_TYPE(QUORVEL_SEARCH_ROW)
 #undef QUORVEL_SEARCH_ROW
@@ -334,7 +334,8 @@ static void searchLines(const Reader* reader, const char* base, size_t lines, si
     return;
   }
   const Py_ssize_t size = reader->search->size;
-  reader->search->lines[reader->end](base, lines, length, lineStride / size, step / size, values, indices);
+  reader->search->lines[reader->end](base, lines, length, lineStride / size, step / size, values,
+                                     indices);
 }
 
 // The first end of a whole view of `dims` (coalesced, none empty) in C
@@ -821,8 +822,7 @@ static PyMethodDef methods[] = {
     {"largest", (PyCFunction)(void (*)(void))largest, METH_FASTCALL | METH_KEYWORDS, largestDoc},
     {"largest_index", (PyCFunction)(void (*)(void))largestIndex, METH_FASTCALL | METH_KEYWORDS,
      largestIndexDoc},
-    {"smallest", (PyCFunction)(void (*)(void))smallest, METH_FASTCALL | METH_KEYWORDS,
-     smallestDoc},
+    {"smallest", (PyCFunction)(void (*)(void))smallest, METH_FASTCALL | METH_KEYWORDS, smallestDoc},
     {"smallest_index", (PyCFunction)(void (*)(void))smallestIndex, METH_FASTCALL | METH_KEYWORDS,
      smallestIndexDoc},
     {"extremes", extremes, METH_O, extremesDoc},

@@ -32,9 +32,10 @@ size_t QUORVEL_PASTE(quorvel_largest_element_index_, QUORVEL_ELEMENT_ID)(const E
   return kernelsFor<Element>(elementCount).largestIndex(elements, elementCount);
 }
 
-void QUORVEL_PASTE(quorvel_largest_element_lines_, QUORVEL_ELEMENT_ID)(
-    const Element* elements, size_t lineCount, size_t lineLength, ptrdiff_t lineStride,
-    ptrdiff_t elementStride, Element* values, size_t* indices) {
+void QUORVEL_PASTE(quorvel_largest_element_lines_,
+                   QUORVEL_ELEMENT_ID)(const Element* elements, size_t lineCount, size_t lineLength,
+                                       ptrdiff_t lineStride, ptrdiff_t elementStride,
+                                       Element* values, size_t* indices) {
   kernelsForMatrix(lineCount, lineLength)
       .largestOfLines(elements, lineCount, lineLength, lineStride, elementStride, values, indices);
 }
@@ -49,15 +50,16 @@ size_t QUORVEL_PASTE(quorvel_smallest_element_index_, QUORVEL_ELEMENT_ID)(const 
   return kernelsFor<Element>(elementCount).smallestIndex(elements, elementCount);
 }
 
-void QUORVEL_PASTE(quorvel_smallest_element_lines_, QUORVEL_ELEMENT_ID)(
-    const Element* elements, size_t lineCount, size_t lineLength, ptrdiff_t lineStride,
-    ptrdiff_t elementStride, Element* values, size_t* indices) {
+void QUORVEL_PASTE(quorvel_smallest_element_lines_,
+                   QUORVEL_ELEMENT_ID)(const Element* elements, size_t lineCount, size_t lineLength,
+                                       ptrdiff_t lineStride, ptrdiff_t elementStride,
+                                       Element* values, size_t* indices) {
   kernelsForMatrix(lineCount, lineLength)
       .smallestOfLines(elements, lineCount, lineLength, lineStride, elementStride, values, indices);
 }
 
 void QUORVEL_PASTE(quorvel_extremes_, QUORVEL_ELEMENT_ID)(const Element* elements,
-                                                         size_t elementCount, Element* ends,
-                                                         size_t* positions) {
+                                                          size_t elementCount, Element* ends,
+                                                          size_t* positions) {
   kernelsFor<Element>(elementCount).extremes(elements, elementCount, ends, positions);
 }

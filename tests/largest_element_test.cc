@@ -24,9 +24,9 @@
 #include <tuple>
 #include <vector>
 
+#include "largest_element_dispatch.h"
 #include "largest_element_matrix.h"
 #include "largest_element_reference.h"
-#include "largest_element_dispatch.h"
 
 #if defined(__linux__) && defined(__x86_64__)
 #include <sys/mman.h>
@@ -95,9 +95,9 @@ template <typename T>
 std::vector<Search<T>> searches(End end) {
   using C = quorvel::detail::CSearch<T>;
   const bool high = end == End::highest;
-  std::vector<Search<T>> all = {
-      {"public", high ? C::largest : C::smallest, high ? C::index : C::smallestIndex,
-       high ? C::lines : C::smallestLines}};
+  std::vector<Search<T>> all = {{"public", high ? C::largest : C::smallest,
+                                 high ? C::index : C::smallestIndex,
+                                 high ? C::lines : C::smallestLines}};
   addOneEndOfBoth(all, "public", end, C::extremes);
   if constexpr (std::is_same_v<T, std::int32_t>) {
     if (high) {
@@ -296,9 +296,7 @@ std::vector<Fill<T>> fills() {
 
 // Whether the suite runs under an emulator (a cross build's, or an
 // emulated x86-64 CPU's), which CTest says in the environment.
-bool emulated() {
-  return std::getenv("QUORVEL_EMULATED") || std::getenv("QUORVEL_EMULATED_CPU");
-}
+bool emulated() { return std::getenv("QUORVEL_EMULATED") || std::getenv("QUORVEL_EMULATED_CPU"); }
 
 // An unoptimised build (the sanitizers', coverage's) runs the search a
 // hundred times slower, as an emulator does: both take fewer places.
@@ -409,8 +407,7 @@ TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
   T background = std::is_signed_v<T> ? static_cast<T>(-1) : T{0};
   if constexpr (kFloat<T>) {
     // The NaN of the sign bit set, as x86 makes them, before the usual one.
-    specials = {std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::quiet_NaN(),
-                T{0.0}};
+    specials = {std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::quiet_NaN(), T{0.0}};
     if (!fewer) specials.push_back(std::numeric_limits<T>::infinity());
     background = T{-0.0};
   }
@@ -491,31 +488,32 @@ TYPED_TEST(LargestElement, FindsTheHighestWhereverItIs) {
     lengths.push_back(bytes / sizeof(T) + 1);
   }
   for (const End end : kEnds) {
-  const auto all = searches<T>(end);
-  for (T special : specials) {
-    special = mirror(special, end);
-    const T low = mirror(background, end);
-    for (const std::size_t length : lengths) {
-      std::vector<T> view(length, low);
-      std::set<std::size_t> positions = {0, length - 1, length / 2};
-      if (length == kLarge) positions = {kLargeBlock + 3, length - 1};
-      for (std::size_t bytes : {16, 32, 64}) {
-        if (length == kLarge) break;
-        for (std::size_t at = bytes / sizeof(T) - 1; at < length && at < 4 * kBlock; at += kBlock) {
-          positions.insert(at);
+    const auto all = searches<T>(end);
+    for (T special : specials) {
+      special = mirror(special, end);
+      const T low = mirror(background, end);
+      for (const std::size_t length : lengths) {
+        std::vector<T> view(length, low);
+        std::set<std::size_t> positions = {0, length - 1, length / 2};
+        if (length == kLarge) positions = {kLargeBlock + 3, length - 1};
+        for (std::size_t bytes : {16, 32, 64}) {
+          if (length == kLarge) break;
+          for (std::size_t at = bytes / sizeof(T) - 1; at < length && at < 4 * kBlock;
+               at += kBlock) {
+            positions.insert(at);
+          }
+        }
+        for (const std::size_t at : positions) {
+          view[at] = special;
+          view[length - 1 - at / 2] = special;  // a second, later one
+          std::ostringstream what;
+          what << +special << " at " << at << " of " << length;
+          if (!agree(all, view.data(), length, what.str(), end)) return;
+          view[at] = low;
+          view[length - 1 - at / 2] = low;
         }
       }
-      for (const std::size_t at : positions) {
-        view[at] = special;
-        view[length - 1 - at / 2] = special;  // a second, later one
-        std::ostringstream what;
-        what << +special << " at " << at << " of " << length;
-        if (!agree(all, view.data(), length, what.str(), end)) return;
-        view[at] = low;
-        view[length - 1 - at / 2] = low;
-      }
     }
-  }
   }
 }
 
@@ -632,8 +630,7 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
   T low = std::is_signed_v<T> ? static_cast<T>(-1) : T{0};
   if constexpr (kFloat<T>) {
     // The NaN of the sign bit set, as x86 makes them, before the usual one.
-    specials = {std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::quiet_NaN(),
-                T{0.0}};
+    specials = {std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::quiet_NaN(), T{0.0}};
     low = T{-0.0};
   }
   std::vector<Fill<T>> contents = {{"random", below<T>},
@@ -641,66 +638,66 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
   std::mt19937_64 random(20261210);
   std::vector<T> buffer;
   for (const End end : kEnds) {
-  auto all = searches<T>(end);
-  // The order a matrix too large for the cache is read in, here on small
-  // ones, by the kernel built plain: for the highest, since its tiles are
-  // the same code for either end, and each end built plain here doubles the
-  // time a cross compiler without the vector unit takes over this file.
-  using quorvel::detail::Reading;
-  if (end == End::highest) {
-    all.push_back({"read as from memory", nullptr, nullptr,
-                   [](const T* e, std::size_t n, std::size_t k, std::ptrdiff_t ls,
-                      std::ptrdiff_t st, T* v, std::size_t* i) {
-                     quorvel::detail::bestOfLines<End::highest, 16>(e, n, k, ls, st, v, i,
-                                                                     Reading::fromMemory);
-                   }});
-  }
-  // Not structured bindings: Clang 14's lambdas cannot capture one.
-  for (const auto& shape : shapes) {
-    const std::size_t lines = shape.first, length = shape.second;
-    for (const auto& entry : layouts(lines, length)) {
-      const char* const layout = entry.first;
-      const Matrix m = entry.second;
-      // Where the matrix's elements lie, around an origin with guards beyond.
-      const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(lines) - 1;
-      const std::ptrdiff_t lastElement = static_cast<std::ptrdiff_t>(length) - 1;
-      const std::ptrdiff_t corners[] = {0, last * m.lineStride, lastElement * m.step,
-                                        last * m.lineStride + lastElement * m.step};
-      const std::ptrdiff_t low_end = *std::min_element(std::begin(corners), std::end(corners));
-      const std::ptrdiff_t high_end = *std::max_element(std::begin(corners), std::end(corners));
-      buffer.assign(static_cast<std::size_t>(high_end - low_end) + 2 * kLanes + 1,
-                    mirror(kGuard, end));
-      T* const origin = buffer.data() + kLanes - low_end;
-      const auto at = [&](std::size_t l, std::size_t k) -> T& {
-        return origin[static_cast<std::ptrdiff_t>(l) * m.lineStride +
-                      static_cast<std::ptrdiff_t>(k) * m.step];
-      };
-      const auto fill = [&](auto value) {
-        for (std::size_t l = 0; l < lines; ++l)
-          for (std::size_t k = 0; k < length; ++k) at(l, k) = value();
-      };
-      for (const Fill<T>& content : contents) {
-        fill([&] { return mirror(content.value(random), end); });
-        std::ostringstream what;
-        what << content.name << ", " << layout << ", " << lines << " lines of " << length;
-        if (!agreeOnLines(all, origin, m, what.str(), end)) return;
-      }
-      if (length == 0) continue;
-      for (T one : specials) {
-        one = mirror(one, end);
-        fill([&] { return mirror(low, end); });
-        for (std::size_t l = 0; l < lines; ++l) {
-          const std::size_t place = l % 3 == 0 ? length - 1 : l % 3 == 1 ? 0 : (l * 5) % length;
-          at(l, place) = one;
-          // and again later, or the same place; any NaN as the usual one
-          at(l, length - 1) = one != one ? std::numeric_limits<T>::quiet_NaN() : one;
+    auto all = searches<T>(end);
+    // The order a matrix too large for the cache is read in, here on small
+    // ones, by the kernel built plain: for the highest, since its tiles are
+    // the same code for either end, and each end built plain here doubles the
+    // time a cross compiler without the vector unit takes over this file.
+    using quorvel::detail::Reading;
+    if (end == End::highest) {
+      all.push_back({"read as from memory", nullptr, nullptr,
+                     [](const T* e, std::size_t n, std::size_t k, std::ptrdiff_t ls,
+                        std::ptrdiff_t st, T* v, std::size_t* i) {
+                       quorvel::detail::bestOfLines<End::highest, 16>(e, n, k, ls, st, v, i,
+                                                                      Reading::fromMemory);
+                     }});
+    }
+    // Not structured bindings: Clang 14's lambdas cannot capture one.
+    for (const auto& shape : shapes) {
+      const std::size_t lines = shape.first, length = shape.second;
+      for (const auto& entry : layouts(lines, length)) {
+        const char* const layout = entry.first;
+        const Matrix m = entry.second;
+        // Where the matrix's elements lie, around an origin with guards beyond.
+        const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(lines) - 1;
+        const std::ptrdiff_t lastElement = static_cast<std::ptrdiff_t>(length) - 1;
+        const std::ptrdiff_t corners[] = {0, last * m.lineStride, lastElement * m.step,
+                                          last * m.lineStride + lastElement * m.step};
+        const std::ptrdiff_t low_end = *std::min_element(std::begin(corners), std::end(corners));
+        const std::ptrdiff_t high_end = *std::max_element(std::begin(corners), std::end(corners));
+        buffer.assign(static_cast<std::size_t>(high_end - low_end) + 2 * kLanes + 1,
+                      mirror(kGuard, end));
+        T* const origin = buffer.data() + kLanes - low_end;
+        const auto at = [&](std::size_t l, std::size_t k) -> T& {
+          return origin[static_cast<std::ptrdiff_t>(l) * m.lineStride +
+                        static_cast<std::ptrdiff_t>(k) * m.step];
+        };
+        const auto fill = [&](auto value) {
+          for (std::size_t l = 0; l < lines; ++l)
+            for (std::size_t k = 0; k < length; ++k) at(l, k) = value();
+        };
+        for (const Fill<T>& content : contents) {
+          fill([&] { return mirror(content.value(random), end); });
+          std::ostringstream what;
+          what << content.name << ", " << layout << ", " << lines << " lines of " << length;
+          if (!agreeOnLines(all, origin, m, what.str(), end)) return;
         }
-        std::ostringstream what;
-        what << +one << " in each line, " << layout << ", " << lines << " lines of " << length;
-        if (!agreeOnLines(all, origin, m, what.str(), end)) return;
+        if (length == 0) continue;
+        for (T one : specials) {
+          one = mirror(one, end);
+          fill([&] { return mirror(low, end); });
+          for (std::size_t l = 0; l < lines; ++l) {
+            const std::size_t place = l % 3 == 0 ? length - 1 : l % 3 == 1 ? 0 : (l * 5) % length;
+            at(l, place) = one;
+            // and again later, or the same place; any NaN as the usual one
+            at(l, length - 1) = one != one ? std::numeric_limits<T>::quiet_NaN() : one;
+          }
+          std::ostringstream what;
+          what << +one << " in each line, " << layout << ", " << lines << " lines of " << length;
+          if (!agreeOnLines(all, origin, m, what.str(), end)) return;
+        }
       }
     }
-  }
   }
 }
 
@@ -732,8 +729,8 @@ TYPED_TEST(LargestElement, GivesAPositionInsideAViewThatChanges) {
     T* const matrix = memory.data() + 1;
     matrix[0] = T{5};
     std::size_t indices[kLanes];
-    quorvel::detail::shortLines<End::highest, 16>(matrix, kLanes, kLength, kLength,
-                                                  memory.data(), indices);
+    quorvel::detail::shortLines<End::highest, 16>(matrix, kLanes, kLength, kLength, memory.data(),
+                                                  indices);
     EXPECT_EQ(indices[0], 0u) << "the first line, as it is now";
   }
 
@@ -1025,7 +1022,8 @@ TEST(Dispatcher, UsesTheWidestVariantTheCpuRuns) {
   }
   for (std::size_t index = 0; index < all.size(); ++index) {
     if (quorvel::detail::runs(cpu, all[index])) {
-      EXPECT_EQ(choice.mostViews, index) << "the widest variant this CPU runs is " << all[index].name;
+      EXPECT_EQ(choice.mostViews, index)
+          << "the widest variant this CPU runs is " << all[index].name;
       break;
     }
   }

@@ -112,7 +112,6 @@ QUORVEL_API void quorvel_largest_element_lines_f64(const double* elements, size_
                                                    ptrdiff_t elementStride, double* values,
                                                    size_t* indices);
 
-
 /* The lowest value of the `elementCount` values that start at `elements`,
  * and the position of its first occurrence, one pair per type, by the
  * mirror of the highest's rule: an empty view gives the type's highest
@@ -195,12 +194,12 @@ QUORVEL_API void quorvel_smallest_element_lines_f64(const double* elements, size
  * highest and lowest values, and the positions 0. */
 QUORVEL_API void quorvel_extremes_i8(const int8_t* elements, size_t elementCount, int8_t ends[2],
                                      size_t positions[2]);
-QUORVEL_API void quorvel_extremes_i16(const int16_t* elements, size_t elementCount,
-                                      int16_t ends[2], size_t positions[2]);
-QUORVEL_API void quorvel_extremes_i32(const int32_t* elements, size_t elementCount,
-                                      int32_t ends[2], size_t positions[2]);
-QUORVEL_API void quorvel_extremes_i64(const int64_t* elements, size_t elementCount,
-                                      int64_t ends[2], size_t positions[2]);
+QUORVEL_API void quorvel_extremes_i16(const int16_t* elements, size_t elementCount, int16_t ends[2],
+                                      size_t positions[2]);
+QUORVEL_API void quorvel_extremes_i32(const int32_t* elements, size_t elementCount, int32_t ends[2],
+                                      size_t positions[2]);
+QUORVEL_API void quorvel_extremes_i64(const int64_t* elements, size_t elementCount, int64_t ends[2],
+                                      size_t positions[2]);
 QUORVEL_API void quorvel_extremes_u8(const uint8_t* elements, size_t elementCount, uint8_t ends[2],
                                      size_t positions[2]);
 QUORVEL_API void quorvel_extremes_u16(const uint16_t* elements, size_t elementCount,
@@ -243,7 +242,7 @@ struct CSearch {};
       quorvel_largest_element_lines_##id(e, n, length, lineStride, step, values, indices);         \
     }                                                                                              \
     static type smallest(const type* e, std::size_t n) {                                           \
-      return quorvel_smallest_element_##id(e, n);                                                 \
+      return quorvel_smallest_element_##id(e, n);                                                  \
     }                                                                                              \
     static std::size_t smallestIndex(const type* e, std::size_t n) {                               \
       return quorvel_smallest_element_index_##id(e, n);                                            \
@@ -416,12 +415,11 @@ struct Ends {
 /// The lowest and the highest of the `elementCount` values starting at
 /// `elements`, from one read; as quorvel_extremes_<t>.
 template <typename T>
-inline typename std::enable_if<sizeof(typename detail::Searched<T>::type) != 0, Ends<T> >::type
+inline typename std::enable_if<sizeof(typename detail::Searched<T>::type) != 0, Ends<T>>::type
 extremes(const T* elements, std::size_t elementCount) {
   typedef typename detail::Searched<T>::type Fixed;
   Fixed ends[2];
-  detail::CSearch<Fixed>::extremes(reinterpret_cast<const Fixed*>(elements), elementCount, ends,
-                                   0);
+  detail::CSearch<Fixed>::extremes(reinterpret_cast<const Fixed*>(elements), elementCount, ends, 0);
   Ends<T> result = {static_cast<T>(ends[0]), static_cast<T>(ends[1])};
   return result;
 }
@@ -429,7 +427,7 @@ extremes(const T* elements, std::size_t elementCount) {
 /// The first positions of the lowest and the highest, from one read.
 template <typename T>
 inline typename std::enable_if<sizeof(typename detail::Searched<T>::type) != 0,
-                               Ends<std::size_t> >::type
+                               Ends<std::size_t>>::type
 extremesIndex(const T* elements, std::size_t elementCount) {
   typedef typename detail::Searched<T>::type Fixed;
   std::size_t positions[2];
