@@ -701,9 +701,9 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
   }
 }
 
-// While another thread writes the view, each search gives a position inside
-// it, and a block that no longer holds what was found there gives the
-// first highest of the array as it now is.
+// While another thread writes the view, each search gives a value the view
+// held and a position inside it, and a block that no longer holds what was
+// found there gives the first highest of the array as it now is.
 TYPED_TEST(LargestElement, GivesAPositionInsideAViewThatChanges) {
   using T = TypeParam;
   constexpr std::size_t kBlock = quorvel::detail::kIndexBlockBytes / sizeof(T);
@@ -738,21 +738,39 @@ TYPED_TEST(LargestElement, GivesAPositionInsideAViewThatChanges) {
   if (emulated()) {
     GTEST_SKIP() << "no second thread under an emulator";
   }
+  // Every element is one of two values that differ in their lowest byte
+  // alone, which the writer stores a byte at a time, whole on every
+  // architecture without a library's help: at every moment each element
+  // is one of the two, and so must each answer be.
+  const T kinds[2] = {fromBits<T>(0x10), fromBits<T>(0x20)};
+  std::fill(values.begin(), values.end(), kinds[0]);
+  const std::size_t lowByte = std::endian::native == std::endian::little ? 0 : sizeof(T) - 1;
+  auto* const bytes = reinterpret_cast<unsigned char*>(values.data());
+  const auto isKind = [&](T value) {
+    return sameValue(value, kinds[0]) || sameValue(value, kinds[1]);
+  };
   std::atomic<bool> done = false;
   std::thread writer([&] {
     std::mt19937_64 random(7);
-    // A byte at a time, which every architecture stores whole without a
-    // library's help.
-    auto* const bytes = reinterpret_cast<unsigned char*>(values.data());
     while (!done) {
-      __atomic_store_n(bytes + random() % (values.size() * sizeof(T)),
-                       static_cast<unsigned char>(random()), __ATOMIC_RELAXED);
+      const std::uint64_t draw = random();
+      __atomic_store_n(bytes + (draw >> 1) % values.size() * sizeof(T) + lowByte,
+                       static_cast<unsigned char>(draw & 1 ? 0x20 : 0x10), __ATOMIC_RELAXED);
     }
   });
   for (int round = 0; round < 20; ++round) {
     for (const End end : kEnds) {
       for (const Search<T>& search : searches<T>(end)) {
-        EXPECT_LT(search.index(values.data(), values.size()), values.size()) << search.name;
+        EXPECT_TRUE(isKind(search.value(values.data(), values.size()))) << search.name;
+        const std::size_t at = search.index(values.data(), values.size());
+        // Not ASSERT: the writer must be stopped and joined first.
+        EXPECT_LT(at, values.size()) << search.name;
+        if (at >= values.size()) continue;
+        unsigned char element[sizeof(T)];
+        for (std::size_t byte = 0; byte < sizeof(T); ++byte) {
+          element[byte] = __atomic_load_n(bytes + at * sizeof(T) + byte, __ATOMIC_RELAXED);
+        }
+        EXPECT_TRUE(isKind(std::bit_cast<T>(element))) << search.name << ", at " << at;
       }
     }
   }
@@ -1063,8 +1081,11 @@ void searchBeforeMain() {
 TEST(Dispatcher, ChoosesBeforeMainAsItWouldInMain) {
   ASSERT_NE(variantChosenBeforeMain, std::numeric_limits<std::size_t>::max())
       << "the search before main gave a wrong answer";
-  EXPECT_EQ(nameOf(variantChosenBeforeMain),
-            nameOf(quorvel::detail::choose(quorvel::detail::thisCpu()).mostViews));
+  // Against this test's own reading of the CPU, not the dispatcher's
+  // choice again, which would agree with itself.
+  const std::string expected = expectedVariant();
+  if (expected.empty()) GTEST_SKIP() << "nothing here says which variant this CPU should run";
+  EXPECT_EQ(nameOf(variantChosenBeforeMain), expected);
 }
 
 }  // namespace
