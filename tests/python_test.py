@@ -90,6 +90,18 @@ class AgreesWithNumpy(unittest.TestCase):
                     self.assertEqual(quorvel.largest(values), flat.max())
                     self.assertEqual(quorvel.largest_index(values), numpy.argmax(flat))
         self.assertEqual(quorvel.largest(numpy.array(5.5)), 5.5)
+        # Three dimensions, no two of which merge, of 300 lines each, which
+        # are searched a group of lines at a time: each answer placed in a
+        # later group, and of a later matrix.
+        for dtype in ("int8", "uint64", "float32"):
+            for where in ((0, 256, 0), (2, 280, 3), (1, 299, 4)):
+                view = numpy.ones((3, 301, 6), dtype)[:, :300, :5]
+                flat = numpy.ravel_multi_index(where, view.shape)
+                with self.subTest(dtype=dtype, where=where):
+                    view[where] = 7
+                    self.assertEqual(quorvel.largest_index(view), flat)
+                    view[where] = 0
+                    self.assertEqual(quorvel.smallest_index(view), flat)
 
 
 def layouts(base):
