@@ -73,8 +73,9 @@ for forced in $("$searchCost" --runs); do
     fi
   done
 done
-# The position comes from the same one read: each 4 KiB block's highest, then the
-# first match in one block, not a second pass over the array.
+# The position comes from the same one read: each block's highest (4 KiB, or
+# 64 KiB from 1 MiB on), then the first match in one block, not a second pass
+# over the array.
 check "largestElementIndex costs well under twice what largestElement does on 1 Mi elements" \
   'a < 1.9 * b' "$(count largestElementIndex 1048576)" "$public"
 if [ "$widest" != baseline ]; then
