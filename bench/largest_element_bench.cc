@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "largest_element_dispatch.h"
+#include "dispatch.h"
 #include "peers.h"
 
 namespace {

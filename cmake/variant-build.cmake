@@ -3,14 +3,14 @@
 # and makes of it what the rest of the build uses:
 # - QUORVEL_VARIANTS, the names of this build's variants, widest first, and
 #   for each QUORVEL_VARIANT_<name>_{ID,NEEDS,FLAGS,WIDTH,WITH,WITHOUT};
-# - src/largest_element_variant_list.h in the build folder, the X-macros
+# - src/variant_list.h in the build folder, the X-macros
 #   QUORVEL_FOR_EACH_VARIANT and QUORVEL_FOR_EACH_TYPE for the C++ code;
 # - variants.txt in the build folder, a line per variant for the scripts:
 #   name, width in bytes and the /proc/cpuinfo flags it needs;
-# - QUORVEL_VARIANT_SOURCES, a source per variant and type, each the matrix
-#   and kernel header built at the variant's width with its flags, and
-#   QUORVEL_KERNELS_SOURCES and QUORVEL_API_SOURCES, a source per type for
-#   its variants' kernels and its C functions.
+# - QUORVEL_VARIANT_SOURCES, a source per variant and type, each
+#   src/variant_entry.h built at the variant's width with its flags, and
+#   QUORVEL_TABLE_SOURCES and QUORVEL_API_SOURCES, a source per type for
+#   its row of the variants' table and its C functions.
 # Configuring stops where the table breaks the order the dispatcher takes
 # it in: widest first, and baseline last.
 
@@ -70,7 +70,7 @@ foreach(name IN LISTS QUORVEL_VARIANTS)
 #define QUORVEL_VARIANT ${id}
 #define QUORVEL_ELEMENT ${type}
 #define QUORVEL_VECTOR_BYTES ${QUORVEL_VARIANT_${name}_WIDTH}
-#include \"${PROJECT_SOURCE_DIR}/src/largest_element_matrix.h\"
+#include \"${PROJECT_SOURCE_DIR}/src/variant_entry.h\"
 ")
     set_source_files_properties(${wrapper} PROPERTIES COMPILE_OPTIONS "${QUORVEL_VARIANT_${name}_FLAGS}")
     list(APPEND QUORVEL_VARIANT_SOURCES ${wrapper})
@@ -79,7 +79,7 @@ endforeach()
 
 set(type_lines)
 set(c_type_lines)
-set(QUORVEL_KERNELS_SOURCES)
+set(QUORVEL_TABLE_SOURCES)
 set(QUORVEL_API_SOURCES)
 foreach(entry IN LISTS QUORVEL_TYPES)
   string(REPLACE "=" ";" entry ${entry})
@@ -105,10 +105,10 @@ foreach(entry IN LISTS QUORVEL_TYPES)
   list(GET kind 2 numpy_kind)
   string(APPEND c_type_lines
     "  X(${type_id}, ${c_type}, ${kind_name}, ${field}, \"${numpy_kind}${bits}\") \\\n")
-  foreach(kind IN ITEMS kernels api)
-    set(source largest_element_kernels.cc)
+  foreach(kind IN ITEMS table api)
+    set(source variant_table.cc)
     if(kind STREQUAL "api")
-      set(source largest_element_typed.cc)
+      set(source c_interface.cc)
     endif()
     set(wrapper ${quorvel_generated}/types/${kind}_${type_id}.cc)
     file(CONFIGURE OUTPUT ${wrapper} @ONLY CONTENT
@@ -122,7 +122,7 @@ foreach(entry IN LISTS QUORVEL_TYPES)
   endforeach()
 endforeach()
 
-file(CONFIGURE OUTPUT ${quorvel_generated}/largest_element_variant_list.h @ONLY CONTENT
+file(CONFIGURE OUTPUT ${quorvel_generated}/variant_list.h @ONLY CONTENT
   "// Generated from cmake/variants.cmake: this build's variants, widest first,
 // as X(identifier, name, vector bytes, features needed, /proc/cpuinfo flags),
 // and the element types, as X(name, type).

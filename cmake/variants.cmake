@@ -8,7 +8,7 @@
 #   TARGET regex     the builds it is for, matched against
 #                    "<CMAKE_SYSTEM_PROCESSOR>/<CMAKE_LIBRARY_ARCHITECTURE>"
 #   NEEDS feature... what the CPU must report, as /proc/cpuinfo names it
-#                    (the features of src/largest_element_dispatch.h)
+#                    (the features of src/dispatch.h)
 #   FLAGS flag...    what the compiler needs to build it
 #   WIDTH bytes      the vector registers its code must use, and the width
 #                    the kernel is built at, once per element type

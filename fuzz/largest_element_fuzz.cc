@@ -22,7 +22,7 @@
 #include <limits>
 #include <vector>
 
-#include "largest_element_dispatch.h"
+#include "dispatch.h"
 #include "largest_element_reference.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include <tuple>
 #include <vector>
 
-#include "largest_element_dispatch.h"
-#include "largest_element_matrix.h"
+#include "dispatch.h"
 #include "largest_element_reference.h"
+#include "strided_lines.h"
 
 #if defined(__linux__) && defined(__x86_64__)
 #include <sys/mman.h>

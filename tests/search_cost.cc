@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "largest_element_dispatch.h"
+#include "dispatch.h"
 
 int main(int argc, char** argv) {
   namespace detail = quorvel::detail;

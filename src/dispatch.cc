@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The dispatcher: what the CPU reports, and which variant serves which view.
 
-#include "largest_element_dispatch.h"
+#include "dispatch.h"
 
 #include <cstdlib>
 #include <cstring>

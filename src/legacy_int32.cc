@@ -3,9 +3,8 @@
 // in C++ and C: each view goes to the variant the dispatcher chose for its
 // size on this CPU.
 
+#include "dispatch.h"
 #include "quorvel/largest_element.h"
-
-#include "largest_element_dispatch.h"
 
 namespace quorvel {
 

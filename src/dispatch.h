@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#ifndef QUORVEL_LARGEST_ELEMENT_DISPATCH_H_
-#define QUORVEL_LARGEST_ELEMENT_DISPATCH_H_
+#ifndef QUORVEL_DISPATCH_H_
+#define QUORVEL_DISPATCH_H_
 
 // The dispatcher: the search's variants, one per instruction set, as the
 // table of variants (cmake/variants.cmake) lists them, what the CPU
@@ -15,7 +15,7 @@
 #include <span>
 
 // Generated from the table: QUORVEL_FOR_EACH_VARIANT and QUORVEL_FOR_EACH_TYPE.
-#include "largest_element_variant_list.h"
+#include "variant_list.h"
 
 namespace quorvel::detail {
 
@@ -147,4 +147,4 @@ QUORVEL_FOR_EACH_VARIANT(QUORVEL_DECLARE_VARIANT)
 
 }  // namespace quorvel::detail
 
-#endif  // QUORVEL_LARGEST_ELEMENT_DISPATCH_H_
+#endif  // QUORVEL_DISPATCH_H_

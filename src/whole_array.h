@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-#ifndef QUORVEL_LARGEST_ELEMENT_KERNEL_H_
-#define QUORVEL_LARGEST_ELEMENT_KERNEL_H_
+#ifndef QUORVEL_WHOLE_ARRAY_H_
+#define QUORVEL_WHOLE_ARRAY_H_
 
-// The search's loops, written once with the compiler's vector types for
-// every element type, and compiled once per variant and type by the file
-// that includes it. Everything here has internal linkage, so the linker
+// The whole-array searches' loops (one end's value and position, both ends
+// from one read), written once with the compiler's vector types for every
+// element type, and compiled once per variant and type through
+// variant_entry.h. Everything here has internal linkage, so the linker
 // cannot swap one instruction set's copy for another's.
 //
 // The rule, in every variant: the highest (or lowest) value, and the
@@ -634,4 +635,4 @@ inline BothFound<T> searchBoth(const T* elements, std::size_t count, bool wantIn
 #undef QUORVEL_KEEP_IN_REGISTERS
 #undef QUORVEL_IN_REGISTER
 
-#endif  // QUORVEL_LARGEST_ELEMENT_KERNEL_H_
+#endif  // QUORVEL_WHOLE_ARRAY_H_

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
-#ifndef QUORVEL_LARGEST_ELEMENT_MATRIX_H_
-#define QUORVEL_LARGEST_ELEMENT_MATRIX_H_
+#ifndef QUORVEL_STRIDED_LINES_H_
+#define QUORVEL_STRIDED_LINES_H_
 
 // The search of a strided matrix: one answer per line, where a line's
 // elements lie `step` elements apart and lines lie `lineStride` apart, by
-// the whole-array search's rule, for either end. Which loop reads it is decided once per
-// call, by the layout: lines whose elements are adjacent, long ones by the
+// the whole-array search's rule, for either end. Which loop reads it is
+// decided once per call, by the layout: lines whose elements are adjacent, long ones by the
 // whole-array scan and short ones a line at a time with vectors no wider
 // than a line; lines that are adjacent to each other (each answer a column
 // of a row-major matrix) by a running highest for a vector of lines at
 // once, reading each of their elements' rows once, in order; anything else
-// element by element. Compiled once per variant and type, as the kernel is.
+// element by element. Compiled once per variant and type, as whole_array.h
+// is, through variant_entry.h.
 
 #include <utility>
 
-#include "largest_element_kernel.h"
+#include "whole_array.h"
 
 namespace quorvel::detail {
 namespace {
@@ -718,59 +719,7 @@ inline void bestOfLines(const T* elements, std::size_t lines, std::size_t length
 }  // namespace
 }  // namespace quorvel::detail
 
-// The variant's entry points for the element type it is built for: the
-// build's generated source for each variant and type names the variant
-// (QUORVEL_VARIANT), the type (QUORVEL_ELEMENT) and the variant's width
-// (QUORVEL_VECTOR_BYTES), and includes this header.
-#if defined(QUORVEL_VARIANT) && defined(QUORVEL_ELEMENT) && defined(QUORVEL_VECTOR_BYTES)
-#include "largest_element_dispatch.h"
-
-namespace quorvel::detail::QUORVEL_VARIANT {
-
-using Element = QUORVEL_ELEMENT;
-constexpr int kVectorBytes = QUORVEL_VECTOR_BYTES;
-
-Element largest(const Element* elements, std::size_t count) {
-  return bestValue<End::highest, kVectorBytes>(elements, count);
-}
-
-std::size_t largestIndex(const Element* elements, std::size_t count) {
-  return bestIndex<End::highest, kVectorBytes>(elements, count);
-}
-
-void largestOfLines(const Element* elements, std::size_t lines, std::size_t length,
-                    std::ptrdiff_t lineStride, std::ptrdiff_t step, Element* values,
-                    std::size_t* indices) {
-  bestOfLines<End::highest, kVectorBytes>(elements, lines, length, lineStride, step, values,
-                                          indices);
-}
-
-Element smallest(const Element* elements, std::size_t count) {
-  return bestValue<End::lowest, kVectorBytes>(elements, count);
-}
-
-std::size_t smallestIndex(const Element* elements, std::size_t count) {
-  return bestIndex<End::lowest, kVectorBytes>(elements, count);
-}
-
-void smallestOfLines(const Element* elements, std::size_t lines, std::size_t length,
-                     std::ptrdiff_t lineStride, std::ptrdiff_t step, Element* values,
-                     std::size_t* indices) {
-  bestOfLines<End::lowest, kVectorBytes>(elements, lines, length, lineStride, step, values,
-                                         indices);
-}
-
-void extremes(const Element* elements, std::size_t count, Element* ends, std::size_t* positions) {
-  if (!ends && !positions) return;
-  const BothFound<Element> found = searchBoth<kVectorBytes>(elements, count, positions != nullptr);
-  if (ends) ends[0] = found.lowest.value, ends[1] = found.highest.value;
-  if (positions) positions[0] = found.lowest.index, positions[1] = found.highest.index;
-}
-
-}  // namespace quorvel::detail::QUORVEL_VARIANT
-#endif
-
 #undef QUORVEL_INLINE
 #undef QUORVEL_NOCLONE
 
-#endif  // QUORVEL_LARGEST_ELEMENT_MATRIX_H_
+#endif  // QUORVEL_STRIDED_LINES_H_
