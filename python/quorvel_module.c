@@ -5,7 +5,7 @@
 // API for 3.11, so that one binary serves every later Python.
 #include <Python.h>
 #include <math.h>
-#include <quorvel/largest_element.h>
+#include <quorvel/search.h>
 #include <stdint.h>
 #include <string.h>
 

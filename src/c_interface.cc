@@ -3,7 +3,7 @@
 // is the type and QUORVEL_ELEMENT_ID its name in the functions' names.
 
 #include "dispatch.h"
-#include "quorvel/largest_element.h"
+#include "quorvel/search.h"
 
 #define QUORVEL_PASTE_(a, b) a##b
 #define QUORVEL_PASTE(a, b) QUORVEL_PASTE_(a, b)

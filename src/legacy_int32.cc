@@ -4,7 +4,7 @@
 // size on this CPU.
 
 #include "dispatch.h"
-#include "quorvel/largest_element.h"
+#include "quorvel/search.hpp"
 
 namespace quorvel {
 

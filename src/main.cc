@@ -3,7 +3,6 @@
 // highest. Exit status 0 on success; 1 when input ends early, a value is not
 // a 32-bit whole number, or standard input or output fails.
 
-#include <quorvel/largest_element.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <quorvel/search.hpp>
 
 namespace {
 

@@ -1,7 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /* A caller of every C function of the public header, for every type:
- * compiled, not run, under each C standard by tests/header_standards.sh. */
-#include <quorvel/largest_element.h>
+ * compiled, not run, under each C standard by tests/header_standards.sh,
+ * through the C header alone. */
+#include <quorvel/search.h>
 
 #define CALL_EVERY_FUNCTION(type, id)                                                  \
   size_t call_every_##id(void);                                                        \

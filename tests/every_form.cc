@@ -3,7 +3,7 @@
 // lines, for every type each takes: compiled, not run, under each standard
 // by tests/header_standards.sh, so that a form no other caller instantiates
 // still compiles there.
-#include <quorvel/largest_element.h>
+#include <quorvel/search.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Checks the lists of element types that people read, and so are written by
-# hand, against the build's table of types: the public header's C
-# declarations and its C++ rows, and the Debian symbols file, each naming
-# every type of the table in every function, and no other.
+# hand, against the build's table of types: the C header's declarations,
+# the C++ header's rows, and the Debian symbols file, each naming every type
+# of the table in every function, and no other.
 #
-# Usage: tests/type_lists.sh TABLE_HEADER PUBLIC_HEADER SYMBOLS_FILE
+# Usage: tests/type_lists.sh TABLE_HEADER C_HEADER CPP_HEADER SYMBOLS_FILE
 set -eu
-table=$1 header=$2 symbols=$3
+table=$1 header=$2 cpp_header=$3 symbols=$4
 types=$(sed -n 's/^ *X(\([a-z0-9]*\), *\([a-z:0-9_]*\)) *\\$/\1 \2/p' "$table")
 [ -n "$types" ] || { echo "FAIL: no types in $table"; exit 1; }
 failures=0
@@ -31,8 +31,8 @@ listed=$(sed -En 's/^ (quorvel_(largest_element|smallest_element|extremes)_[a-z_
   "$symbols" | sort)
 [ "$listed" = "$expected_functions" ] ||
   fail "$symbols lists $(echo $listed), not the table's $(echo $expected_functions)"
-rows=$(sed -n 's/^QUORVEL_C_SEARCH(\([a-z:0-9_]*\), \([a-z0-9]*\))$/\2 \1/p' "$header" | sort)
+rows=$(sed -n 's/^QUORVEL_C_SEARCH(\([a-z:0-9_]*\), \([a-z0-9]*\))$/\2 \1/p' "$cpp_header" | sort)
 [ "$rows" = "$(echo "$types" | sort)" ] ||
-  fail "$header's C++ rows are $(echo $rows), not the table's $(echo $types)"
-[ $failures = 0 ] && echo "ok: the header and the symbols file list the table's types:" $types
+  fail "$cpp_header's C++ rows are $(echo $rows), not the table's $(echo $types)"
+[ $failures = 0 ] && echo "ok: the headers and the symbols file list the table's types:" $types
 [ $failures = 0 ]
