@@ -3,10 +3,9 @@
 // lines, for every type each takes: compiled, not run, under each standard
 // by tests/header_standards.sh, so that a form no other caller instantiates
 // still compiles there.
-#include <quorvel/search.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <quorvel/search.hpp>
 #if __cplusplus >= 202002L
 #include <array>
 #include <span>
