@@ -43,8 +43,8 @@ for build in $builds; do
   folder=build/bench-$compiler-$type
   cmake -S . -B "$folder" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" \
     -DQUORVEL_TESTS=OFF >/dev/null
-  cmake --build "$folder" --target largest_element_bench >/dev/null
-  "$folder/largest_element_bench" "${flags[@]}" 2>/dev/null >"$folder/results.csv"
+  cmake --build "$folder" --target search_bench >/dev/null
+  "$folder/search_bench" "${flags[@]}" 2>/dev/null >"$folder/results.csv"
   results+=("$folder/results.csv")
 done
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "largest_element_reference.h"
+#include "search_reference.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "largest_element_reference.h"
+#include "search_reference.h"
 #include "strided_lines.h"
 
 #if defined(__linux__) && defined(__x86_64__)
@@ -169,7 +169,7 @@ bool agree(const std::vector<Search<T>>& all, const T* view, std::size_t count,
 }
 
 template <typename T>
-class LargestElement : public testing::Test {};
+class TypedSearch : public testing::Test {};
 // Every element type of the build's table.
 template <typename Tuple>
 struct TypesOf;
@@ -180,7 +180,7 @@ struct TypesOf<std::tuple<void, T...>> {
 #define QUORVEL_TYPE_ARGUMENT(id, type) , type
 using Types = TypesOf<std::tuple<void QUORVEL_FOR_EACH_TYPE(QUORVEL_TYPE_ARGUMENT)>>::type;
 #undef QUORVEL_TYPE_ARGUMENT
-TYPED_TEST_SUITE(LargestElement, Types);
+TYPED_TEST_SUITE(TypedSearch, Types);
 
 // An element with the given bits, which byte order cannot change.
 template <typename T>
@@ -189,7 +189,7 @@ T fromBits(std::uint64_t bits) {
   return std::bit_cast<T>(static_cast<Unsigned>(bits));
 }
 
-TYPED_TEST(LargestElement, FollowsTheRuleOnEachCase) {
+TYPED_TEST(TypedSearch, FollowsTheRuleOnEachCase) {
   using T = TypeParam;
   constexpr T kLow = lowest<T>();
   constexpr T kHigh =
@@ -390,7 +390,7 @@ std::set<std::size_t> edgesOf(std::size_t at, std::size_t length, std::size_t si
 // edges, and again later. Each fill reaches each path of each width: one by
 // one, from both ends, the head before the aligned loads, the loop, its
 // single steps, the last vector, the blocks and their ends.
-TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
+TYPED_TEST(TypedSearch, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
   using T = TypeParam;
   constexpr std::size_t kBlock = quorvel::detail::kIndexBlockBytes / sizeof(T);
   constexpr std::size_t kPage = 4096 / sizeof(T);
@@ -470,7 +470,7 @@ TYPED_TEST(LargestElement, AgreesWithTheRuleOnViewsOfEveryLengthAndPlace) {
 // views of the lengths that change a path: first, last, in the last lane of
 // a vector of each width, and in each block; and their mirrors for the
 // lowest.
-TYPED_TEST(LargestElement, FindsTheHighestWhereverItIs) {
+TYPED_TEST(TypedSearch, FindsTheHighestWhereverItIs) {
   using T = TypeParam;
   constexpr std::size_t kBlock = quorvel::detail::kIndexBlockBytes / sizeof(T);
   std::vector<T> specials = {std::numeric_limits<T>::max()};
@@ -584,7 +584,7 @@ bool agreeOnLines(const std::vector<Search<T>>& all, const T* origin, const Matr
 // -0s) in each line's first, last or a middle place, and again later in the
 // line. Elements outside the matrix are higher than any in it, so reading
 // one shows.
-TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
+TYPED_TEST(TypedSearch, AnswersEachLineOfAStridedMatrix) {
   using T = TypeParam;
   constexpr std::size_t kLanes = 64 / sizeof(T), kSmall = 16 / sizeof(T);
   constexpr std::size_t kBlock = quorvel::detail::kBlockBytes / sizeof(T);
@@ -704,7 +704,7 @@ TYPED_TEST(LargestElement, AnswersEachLineOfAStridedMatrix) {
 // While another thread writes the view, each search gives a value the view
 // held and a position inside it, and a block that no longer holds what was
 // found there gives the first highest of the array as it now is.
-TYPED_TEST(LargestElement, GivesAPositionInsideAViewThatChanges) {
+TYPED_TEST(TypedSearch, GivesAPositionInsideAViewThatChanges) {
   using T = TypeParam;
   constexpr std::size_t kBlock = quorvel::detail::kIndexBlockBytes / sizeof(T);
   std::vector<T> values(3 * kBlock, T{1});
@@ -780,7 +780,7 @@ TYPED_TEST(LargestElement, GivesAPositionInsideAViewThatChanges) {
 
 // The first function keeps its contract: a count below 1 reads nothing and
 // gives -2147483648.
-TEST(LargestElementInt32, EmptyViewReadsNothingAndGivesTheLowestValue) {
+TEST(LegacyInt32, EmptyViewReadsNothingAndGivesTheLowestValue) {
   constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
   for (std::int32_t count : {0, -1, kLowest}) {
     EXPECT_EQ(quorvel::largestElement(nullptr, count), kLowest) << count;
@@ -790,7 +790,7 @@ TEST(LargestElementInt32, EmptyViewReadsNothingAndGivesTheLowestValue) {
 
 // The C++ forms take each type, and arrays of the standard integer types of
 // the same size, and keep the first function's calls as they were.
-TEST(LargestElementForms, TakeEveryTypeAndKeepTheFirstCalls) {
+TEST(CppForms, TakeEveryTypeAndKeepTheFirstCalls) {
   const std::int32_t ints[] = {3, -8, 41};
   EXPECT_EQ(quorvel::largestElement(ints, std::size_t{3}), 41);
   EXPECT_EQ(quorvel::largestElement(ints, 3L), 41);
@@ -827,7 +827,7 @@ TEST(LargestElementForms, TakeEveryTypeAndKeepTheFirstCalls) {
 // A span is searched in pieces that each fit the pointer-and-count search:
 // a highest value anywhere, at a seam or not, is found, and an empty span
 // gives the lowest value.
-TEST(LargestElementSpan, SearchesEveryPiece) {
+TEST(SpanForm, SearchesEveryPiece) {
   std::vector<std::int32_t> values(100, -50);
   for (std::int32_t piece : {1, 3, 16, 99, 100, 2147483647}) {
     for (std::size_t at : {0, 2, 3, 15, 16, 50, 98, 99}) {
@@ -846,7 +846,7 @@ TEST(LargestElementSpan, SearchesEveryPiece) {
 // A view of more elements than an int32_t can count, without 8 GiB of
 // memory: a 2 MiB block of -1s mapped over and over, then a block holding
 // the highest value once, which a count cut to 32 bits never reaches.
-TEST(LargestElementSpan, SearchesAViewLongerThanAnInt32Counts) {
+TEST(SpanForm, SearchesAViewLongerThanAnInt32Counts) {
   if (emulated()) {
     GTEST_SKIP() << "too slow under an emulator";
   }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#ifndef QUORVEL_TESTS_LARGEST_ELEMENT_REFERENCE_H_
-#define QUORVEL_TESTS_LARGEST_ELEMENT_REFERENCE_H_
+#ifndef QUORVEL_TESTS_SEARCH_REFERENCE_H_
+#define QUORVEL_TESTS_SEARCH_REFERENCE_H_
 
 // The search's rule, stated plainly, for the tests and the fuzzer to hold
 // every variant against: a NaN wins at its first position; otherwise the
@@ -58,4 +58,4 @@ bool sameValue(T a, T b) {
 
 }  // namespace quorvel::testing
 
-#endif  // QUORVEL_TESTS_LARGEST_ELEMENT_REFERENCE_H_
+#endif  // QUORVEL_TESTS_SEARCH_REFERENCE_H_
