@@ -100,16 +100,19 @@ number, and a failed read or write are reported on standard error with
 exit status 1.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquorvel-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(search_description "Its search returns the highest value of an array, and the position of its
-first occurrence, for signed and unsigned integers of 8 to 64 bits, float
-and double, in one vectorised pass, choosing the widest instruction set the
-CPU has. It is called as quorvel::largestElement and
-quorvel::largestElementIndex from C++, and as quorvel_largest_element_<type>
-and quorvel_largest_element_index_<type> from C.")
+set(search_description "Its search returns the highest or the lowest value of an array, and the
+position of its first occurrence, or both ends from one read, of a whole
+array or of each line of a strided matrix, for signed and unsigned integers
+of 8 to 64 bits, float and double, in one vectorised pass, choosing the
+widest instruction set the CPU has. From C++ it is quorvel::largestElement,
+quorvel::smallestElement, their ...Index and ...OfLines forms and
+quorvel::extremes; from C, quorvel_largest_element_<type>,
+quorvel_smallest_element_<type> and quorvel_extremes_<type> with their
+_index and _lines forms.")
 if(BUILD_SHARED_LIBS)
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libquorvel${PROJECT_VERSION_MAJOR})
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
-  set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "largest-element search for arrays of numbers (library)
+  set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "highest and lowest of arrays of numbers, and where (library)
 The shared library libquorvel.so.${PROJECT_VERSION_MAJOR}, for programs linked against it.
 ${search_description}")
   # Programs linked against the library depend on its package, by the
@@ -127,7 +130,7 @@ ${search_description}")
   set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
 endif()
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "largest-element search for arrays of numbers (development)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "highest and lowest of arrays of numbers, and where (development)
 The header, the static library and the shared library's link of libquorvel.
 ${search_description}
 Includes a CMake package (find_package(quorvel), targets quorvel::search
@@ -144,7 +147,7 @@ if(TARGET quorvel_python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
     "libquorvel${PROJECT_VERSION_MAJOR} (>= ${PROJECT_VERSION}), python3 (>= ${QUORVEL_PYTHON_MINIMUM}~)")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
-  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "largest-element search for arrays of numbers (Python 3)
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "highest and lowest of arrays of numbers, and where (Python 3)
 The Python package quorvel: quorvel.largest(values) and
 quorvel.largest_index(values) return the highest value of an array and the
 position of its first occurrence. They read a numpy array, array.array,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The first search, for signed 32-bit integers with a signed 32-bit count,
-// in C++ and C: each view goes to the variant the dispatcher chose for its
-// size on this CPU.
+// The first function, kept for every 1.x release: the highest of signed
+// 32-bit integers with a signed 32-bit count, in C++ and C, through the
+// variant the dispatcher chose for the view's size on this CPU.
 
 #include "dispatch.h"
 #include "quorvel/search.hpp"
