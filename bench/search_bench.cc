@@ -156,7 +156,7 @@ void addType(const char* type) {
   namespace detail = quorvel::detail;
   using C = detail::CSearch<T>;
   addSwept<T>(type, "largest", C::largest);
-  addSwept<T>(type, "index", C::index);
+  addSwept<T>(type, "index", C::largestIndex);
   addSwept<T>(type, "smallest", C::smallest);
   addSwept<T>(type, "smallest_index", C::smallestIndex);
   addSwept<T>(type, "extremes", [](const T* elements, std::size_t count) {

@@ -57,8 +57,8 @@ template <typename T, typename Check>
 void eachSearch(Check check) {
   namespace detail = quorvel::detail;
   using C = detail::CSearch<T>;
-  check("public", detail::Kernels<T>{C::largest, C::index, C::lines, C::smallest, C::smallestIndex,
-                                     C::smallestLines, C::extremes});
+  check("public", detail::Kernels<T>{C::largest, C::largestIndex, C::largestLines, C::smallest,
+                                     C::smallestIndex, C::smallestLines, C::extremes});
   detail::forEachVariantThisCpuRuns([&](const detail::Variant& variant, std::size_t at) {
     check(variant.name, detail::variantKernels<T>()[at]);
   });

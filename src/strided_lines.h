@@ -90,24 +90,24 @@ inline Found<T> shortLine(const T* line, std::size_t length, bool wantIndex) {
   const auto lanes = [&](int which) { return reinterpret_cast<Lanes>(bits[which]); };
   const Lanes top =
       beyond<kEnd>(beyond<kEnd>(lanes(0), lanes(1)), beyond<kEnd>(lanes(2), lanes(3)));
-  T highest = bestLane<kEnd, T, kBytes>(top);
+  T best = bestLane<kEnd, T, kBytes>(top);
   bool nan = false;
   if constexpr (kFloat<T>) {
     Flags unordered{};
     for (int which = 0; which < 4; ++which) unordered |= lanes(which) != lanes(which);
     nan = anyLane<Bits<T>, kBytes>(unordered);
-    if (!nan && highest == 0) {
+    if (!nan && best == 0) {
       // The end's own zero, +0 for the highest and -0 for the lowest.
       const T own = kEnd == End::highest ? T{0} : -T{0};
       const Bits<T> ownBits = bitsOf(own);
       const Flags found =
           (bits[0] == ownBits) | (bits[1] == ownBits) | (bits[2] == ownBits) | (bits[3] == ownBits);
-      highest = anyLane<Bits<T>, kBytes>(found) ? own : -own;
+      best = anyLane<Bits<T>, kBytes>(found) ? own : -own;
     }
   }
-  if (nan) highest = std::numeric_limits<T>::quiet_NaN();
-  if (!wantIndex) return {highest, 0};
-  const Bits<T> wanted = bitsOf(highest);
+  if (nan) best = std::numeric_limits<T>::quiet_NaN();
+  if (!wantIndex) return {best, 0};
+  const Bits<T> wanted = bitsOf(best);
   Indices first = ~Indices{}, iota;
   for (std::size_t lane = 0; lane < kLanes; ++lane) iota[lane] = static_cast<Position<T>>(lane);
   for (int which = 0; which < 4; ++which) {
@@ -124,9 +124,9 @@ inline Found<T> shortLine(const T* line, std::size_t length, bool wantIndex) {
   }
   const std::size_t index =
       foldLanes<Position<T>, kBytes>(first, [](auto a, auto b) { return a < b ? a : b; });
-  // The line changed while it was read, and holds the highest no more.
+  // The line changed while it was read, and holds its end no more.
   if (index >= length) return firstBestOneByOne<kEnd>(line, length);
-  return {highest, index};
+  return {best, index};
 }
 
 // Keys that order every element by the rule as signed integers of its
@@ -259,14 +259,14 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
         tops[j] = beyond<End::highest>(tops[j], beyond<End::highest>(keyOf(j, 2), keyOf(j, 3)));
       }
     }
-    const Keys highest =
+    const Keys topKeys =
         foldRows<kLanes, kLanes>(tops, [](Keys a, Keys b) { return beyond<End::highest>(a, b); });
-    const Keys out = elementsOf<kEnd, T>(highest);
+    const Keys out = elementsOf<kEnd, T>(topKeys);
     if (values) std::memcpy(values + line, &out, sizeof out);
     if (!indices) continue;
     if constexpr (kFloat<T> && !kKeep) {
       // Every NaN has the one key; its bits are any NaN's.
-      if (anyLane<Bits<T>, kBytes>(highest == std::numeric_limits<Bits<T>>::max())) {
+      if (anyLane<Bits<T>, kBytes>(topKeys == std::numeric_limits<Bits<T>>::max())) {
         eachLine(elements, line, line + kLanes, lineStride, static_cast<T*>(nullptr), indices,
                  answerAlone);
         continue;
@@ -275,7 +275,7 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
     const auto least = [](Indices a, Indices b) { return a < b ? a : b; };
     alignas(kBytes) Indices firsts[kLanes];
     for (std::size_t j = 0; j < kLanes; ++j) {
-      const Keys wanted = Keys{} + (kKeep ? highest[j] : out[j]);
+      const Keys wanted = Keys{} + (kKeep ? topKeys[j] : out[j]);
       const auto place = [&](int which) {
         const Keys hit = kKeep ? kept[j][which] == wanted : bitsAt(row(j), which) == wanted;
         return starts[which] | ~reinterpret_cast<Indices>(hit);

@@ -96,8 +96,8 @@ std::vector<Search<T>> searches(End end) {
   using C = quorvel::detail::CSearch<T>;
   const bool high = end == End::highest;
   std::vector<Search<T>> all = {{"public", high ? C::largest : C::smallest,
-                                 high ? C::index : C::smallestIndex,
-                                 high ? C::lines : C::smallestLines}};
+                                 high ? C::largestIndex : C::smallestIndex,
+                                 high ? C::largestLines : C::smallestLines}};
   addOneEndOfBoth(all, "public", end, C::extremes);
   if constexpr (std::is_same_v<T, std::int32_t>) {
     if (high) {
@@ -105,7 +105,7 @@ std::vector<Search<T>> searches(End end) {
                      [](const T* elements, std::size_t count) {
                        return quorvel::largestElement(elements, static_cast<std::int32_t>(count));
                      },
-                     C::index, C::lines});
+                     C::largestIndex, C::largestLines});
     }
   }
   quorvel::detail::forEachVariantThisCpuRuns([&](const Variant& variant, std::size_t index) {

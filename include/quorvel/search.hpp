@@ -24,33 +24,34 @@ namespace detail {
 // The C functions by type, for the forms below.
 template <typename T>
 struct CSearch {};
-#define QUORVEL_C_SEARCH(type, id)                                                                 \
-  template <>                                                                                      \
-  struct CSearch<type> {                                                                           \
-    static type largest(const type* e, std::size_t n) {                                            \
-      return quorvel_largest_element_##id(e, n);                                                   \
-    }                                                                                              \
-    static std::size_t index(const type* e, std::size_t n) {                                       \
-      return quorvel_largest_element_index_##id(e, n);                                             \
-    }                                                                                              \
-    static void lines(const type* e, std::size_t n, std::size_t length, std::ptrdiff_t lineStride, \
-                      std::ptrdiff_t step, type* values, std::size_t* indices) {                   \
-      quorvel_largest_element_lines_##id(e, n, length, lineStride, step, values, indices);         \
-    }                                                                                              \
-    static type smallest(const type* e, std::size_t n) {                                           \
-      return quorvel_smallest_element_##id(e, n);                                                  \
-    }                                                                                              \
-    static std::size_t smallestIndex(const type* e, std::size_t n) {                               \
-      return quorvel_smallest_element_index_##id(e, n);                                            \
-    }                                                                                              \
-    static void smallestLines(const type* e, std::size_t n, std::size_t length,                    \
-                              std::ptrdiff_t lineStride, std::ptrdiff_t step, type* values,        \
-                              std::size_t* indices) {                                              \
-      quorvel_smallest_element_lines_##id(e, n, length, lineStride, step, values, indices);        \
-    }                                                                                              \
-    static void extremes(const type* e, std::size_t n, type* ends, std::size_t* positions) {       \
-      quorvel_extremes_##id(e, n, ends, positions);                                                \
-    }                                                                                              \
+#define QUORVEL_C_SEARCH(type, id)                                                           \
+  template <>                                                                                \
+  struct CSearch<type> {                                                                     \
+    static type largest(const type* e, std::size_t n) {                                      \
+      return quorvel_largest_element_##id(e, n);                                             \
+    }                                                                                        \
+    static std::size_t largestIndex(const type* e, std::size_t n) {                          \
+      return quorvel_largest_element_index_##id(e, n);                                       \
+    }                                                                                        \
+    static void largestLines(const type* e, std::size_t n, std::size_t length,               \
+                             std::ptrdiff_t lineStride, std::ptrdiff_t step, type* values,   \
+                             std::size_t* indices) {                                         \
+      quorvel_largest_element_lines_##id(e, n, length, lineStride, step, values, indices);   \
+    }                                                                                        \
+    static type smallest(const type* e, std::size_t n) {                                     \
+      return quorvel_smallest_element_##id(e, n);                                            \
+    }                                                                                        \
+    static std::size_t smallestIndex(const type* e, std::size_t n) {                         \
+      return quorvel_smallest_element_index_##id(e, n);                                      \
+    }                                                                                        \
+    static void smallestLines(const type* e, std::size_t n, std::size_t length,              \
+                              std::ptrdiff_t lineStride, std::ptrdiff_t step, type* values,  \
+                              std::size_t* indices) {                                        \
+      quorvel_smallest_element_lines_##id(e, n, length, lineStride, step, values, indices);  \
+    }                                                                                        \
+    static void extremes(const type* e, std::size_t n, type* ends, std::size_t* positions) { \
+      quorvel_extremes_##id(e, n, ends, positions);                                          \
+    }                                                                                        \
   };
 QUORVEL_C_SEARCH(std::int8_t, i8)
 QUORVEL_C_SEARCH(std::int16_t, i16)
@@ -151,7 +152,8 @@ template <typename T>
 inline typename std::enable_if<sizeof(typename detail::Searched<T>::type) != 0, std::size_t>::type
 largestElementIndex(const T* elements, std::size_t elementCount) {
   typedef typename detail::Searched<T>::type Fixed;
-  return detail::CSearch<Fixed>::index(reinterpret_cast<const Fixed*>(elements), elementCount);
+  return detail::CSearch<Fixed>::largestIndex(reinterpret_cast<const Fixed*>(elements),
+                                              elementCount);
 }
 
 /// The highest of each line of a strided matrix into `values`, and where
@@ -163,9 +165,9 @@ largestOfLines(const T* elements, std::size_t lineCount, std::size_t lineLength,
                std::ptrdiff_t lineStride, std::ptrdiff_t elementStride, T* values,
                std::size_t* indices = nullptr) {
   typedef typename detail::Searched<T>::type Fixed;
-  detail::CSearch<Fixed>::lines(reinterpret_cast<const Fixed*>(elements), lineCount, lineLength,
-                                lineStride, elementStride, reinterpret_cast<Fixed*>(values),
-                                indices);
+  detail::CSearch<Fixed>::largestLines(reinterpret_cast<const Fixed*>(elements), lineCount,
+                                       lineLength, lineStride, elementStride,
+                                       reinterpret_cast<Fixed*>(values), indices);
 }
 
 /// The lowest of the `elementCount` values starting at `elements`, for
