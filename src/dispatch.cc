@@ -71,8 +71,8 @@ Choice choose(const Cpu& cpu, const char* forced) {
   }
   // A short view fills a vector or two, so the widest vectors gain it
   // nothing, but the baseline's can cost it: SSE2 has no pmaxsd, and its
-  // compare-and-blend ran ten elements slower than a plain loop, where
-  // x86-64-v2 ran them fastest of all (doc/performance.md). So short views
+  // compare-and-blend runs ten elements slower than a plain loop, where
+  // x86-64-v2 runs them fastest of all (doc/performance.md). So short views
   // take the narrowest variant above the baseline that the CPU runs, if any.
   Choice choice{supported[count > 1 ? count - 2 : 0], supported[0], supported[0],
                 std::numeric_limits<std::uint64_t>::max()};

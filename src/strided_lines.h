@@ -208,8 +208,8 @@ inline V foldRows(V* rows, Fold fold) {
 // into a vector of their highest keys; where positions are asked, each
 // line's loads read again (still in the first-level cache) and compared
 // bit for bit with its end, whose lane indices are folded the same way to
-// their lowest. Keeping the keys instead spilled them to the stack. A step
-// with a NaN, and lines past the last whole step, by shortLine.
+// their lowest, since a wide step's keys are more than the registers hold.
+// A step with a NaN, and lines past the last whole step, by shortLine.
 template <End kEnd, int kBytes, typename T>
 inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
                        std::ptrdiff_t lineStride, T* values, std::size_t* indices) {
@@ -217,7 +217,8 @@ inline void shortLines(const T* elements, std::size_t lines, std::size_t length,
   using Indices = Vector<Position<T>, kBytes>;
   constexpr std::size_t kLanes = kBytes / sizeof(T);
   // A step of few lines keeps its keys in registers for the positions; one
-  // of eight or more spilled them to the stack, and reads its lines again.
+  // of eight or more has more keys than the registers hold, and reads its
+  // lines again.
   constexpr bool kKeep = kLanes < 8;
   const bool four = length > 2 * kLanes;
   const std::size_t at[4] = {0, length - kLanes, four ? kLanes : 0,
@@ -346,16 +347,16 @@ inline Flags beatsLanes(Flags x, Flags best) {
 // How the lines are read, by the matrix's size and where its rows lie
 // (doc/performance.md has the measurements). A block of adjacent lines, up
 // to 8 KiB of each row, so that a block holds a whole row where it can:
-// reading part of each row and then the next was much slower. Each block is
+// reading part of each row and then the next is much slower. Each block is
 // read in tiles of rows and vectors, each vector's state in registers down
 // the tile's rows and in memory between tiles. While the matrix fits in
 // cache, tiles of 16 rows by 2 vectors. From memory, where a block's rows
 // lie one after another, row by row, 4 vectors at a time, which reads the
 // memory in order; where they lie further apart (a block of a long row),
 // tiles of 4 rows by 2 vectors, four streams at once, which read rows of a
-// megabyte at half as much again as row by row did. From memory the
-// processor's own prefetcher fell behind, so the rows kAhead on are asked
-// for ahead of their reads.
+// megabyte faster than row by row. From memory the processor's own
+// prefetcher falls behind, so the rows kAhead on are asked for ahead of
+// their reads.
 constexpr std::size_t kBlockBytes = 8192;
 constexpr std::uint64_t kFromMemoryBytes = std::uint64_t{16} << 20;
 constexpr std::size_t kInCacheRows = 16;
@@ -374,7 +375,7 @@ constexpr std::size_t kSpanVectors = 4;
 // A prefetch `bytes` past `at`, the address reckoned as a number: it may lie
 // past the matrix, where a prefetch is harmless but a pointer may not point.
 // From memory, into the second-level cache only, where wide rows read row
-// by row ran faster than when asked into the first (doc/performance.md).
+// by row run faster than when asked into the first (doc/performance.md).
 template <typename T>
 inline void prefetch(const T* at, std::ptrdiff_t bytes) {
   const auto* address = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) + bytes);
@@ -394,9 +395,9 @@ inline void prefetch(const T* at, std::ptrdiff_t bytes) {
 // A NaN anywhere in a block sends the block through again, compared by the
 // rule lane by lane (beatsLanes), which costs four times the comparisons.
 //
-// Not cloned: GCC otherwise made a second copy for the stepped line's
-// constant arguments, which only choose branches once a call, and the copy
-// doubled the time each float variant took to compile.
+// Not cloned: GCC would otherwise make a second copy for the stepped line's
+// constant arguments, which only choose branches once a call, and double
+// the time each float variant takes to compile.
 template <End kEnd, int kBytes, bool kWantIndex, typename T>
 QUORVEL_NOCLONE inline void downColumns(const T* first, std::size_t lines, std::size_t length,
                                         std::ptrdiff_t step, bool reversed, T* values,

@@ -75,11 +75,10 @@ constexpr bool kVectorsFor = true;
 
 // Hands the running maxima to the next step through registers. The compiler
 // may not look through this empty asm, so it cannot regroup a step's
-// comparisons across it and reorder the loads: GCC, left free, turned
-// `a = max(a, x0) ... a = max(a, x4)` into `a = max(a, max(x0, x4))`, loaded
-// out of address order, and ran slower from L3 (doc/performance.md). One asm
-// each: four in one tied GCC's choice of registers, and it moved the maxima
-// between them every step. Without a vector unit the vectors live in memory,
+// comparisons into `a = max(a, max(x0, x4))` and load out of address order,
+// which reads the third-level cache slower (doc/performance.md). One asm
+// each, so that GCC keeps each maximum in a register of its own rather than
+// moving them between registers every step. Without a vector unit the vectors live in memory,
 // and there is nothing to hold in registers. Macros rather than functions: a
 // reference to a vector would drop its alignment.
 #if defined(__SSE2__) || defined(__VX__) || defined(__ALTIVEC__)
@@ -263,7 +262,7 @@ inline Summary<T> scan(const T* elements, std::size_t count, std::size_t blockBy
   Noted<T, kBytes> noted;
   const auto loadOnly = [&](std::size_t index) -> Lanes {
     // Loaded as integers and cast: GCC 12 copies a float vector that is
-    // not aligned to its size through the stack, at a tenth of the speed.
+    // not aligned to its size through the stack.
     Flags bits;
     std::memcpy(&bits, elements + index, sizeof bits);
     return reinterpret_cast<Lanes>(bits);
