@@ -32,6 +32,7 @@ def build(build_folder, folder, release_bytes):
                     '-DQUORVEL_MODULE_VERSION="gil"', f"-DQUORVEL_RELEASE_GIL_BYTES={release_bytes}",
                     f"-I{sysconfig.get_path('include')}", f"-I{source / 'include'}",
                     f"-I{build_folder / 'include'}", str(source / "python" / "quorvel_module.c"),
+                    str(source / "python" / "quorvel_views.c"), f"-I{build_folder / 'src'}",
                     str(build_folder / "libquorvel.a"), "-lstdc++", "-Wl,--exclude-libs,ALL",
                     "-o", str(module)], check=True)
     location = importlib.util.spec_from_file_location("_quorvel", module)

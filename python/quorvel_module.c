@@ -4,13 +4,10 @@
 // numpy's max, argmax, min and argmin have it, and both ends at once. Built on CPython's Limited
 // API for 3.11, so that one binary serves every later Python.
 #include <Python.h>
-#include <math.h>
-#include <quorvel/search.h>
 #include <stdint.h>
 #include <string.h>
 
-// Generated from the build's table of types: QUORVEL_FOR_EACH_C_TYPE.
-#include "quorvel_types.h"
+#include "quorvel_views.h"
 
 // From this many bytes on, other threads run while the search reads, and
 // giving the GIL up and taking it back costs a few per cent of the call or
@@ -20,77 +17,14 @@
 #endif
 enum { kReleaseGilBytes = QUORVEL_RELEASE_GIL_BYTES };
 
-enum Kind { kSigned, kUnsigned, kFloat };
-
-typedef union {
-  long long whole;
-  unsigned long long natural;
-  double real;
-} Value;
-
-// The end a search seeks, as an index into a Search's arrays.
-enum End { kHighest, kLowest };
-
-// One type's searches for each end, of a whole array and of a strided
-// matrix (strides in elements, pointers aligned to the type), both ends
-// from one read, and how to read one of its values.
+// The module's own: the exception for an axis out of range, and numpy,
+// imported when a result first needs it.
 typedef struct {
-  enum Kind kind;
-  Py_ssize_t size;
-  const char* dtype;  // numpy's name
-  Value (*value[2])(const void* elements, size_t count);
-  size_t (*index[2])(const void* elements, size_t count);
-  void (*lines[2])(const void* elements, size_t lineCount, size_t lineLength, ptrdiff_t lineStride,
-                   ptrdiff_t elementStride, void* values, size_t* indices);
-  void (*extremes)(const void* elements, size_t count, void* ends, size_t* positions);
-  Value (*read)(const void* element);
-} Search;
+  PyObject* axisError;
+  PyObject* numpy;
+} State;
 
-#define QUORVEL_SEARCH_END(id, type, field, end, name)                                            \
-  static Value name##_##id(const void* elements, size_t count) {                                  \
-    Value value;                                                                                  \
-    value.field = quorvel_##name##_element_##id((const type*)elements, count);                    \
-    return value;                                                                                 \
-  }                                                                                               \
-  static size_t name##Index_##id(const void* elements, size_t count) {                            \
-    return quorvel_##name##_element_index_##id((const type*)elements, count);                     \
-  }                                                                                               \
-  static void name##Lines_##id(const void* elements, size_t lineCount, size_t lineLength,         \
-                               ptrdiff_t lineStride, ptrdiff_t elementStride, void* values,       \
-                               size_t* indices) {                                                 \
-    quorvel_##name##_element_lines_##id((const type*)elements, lineCount, lineLength, lineStride, \
-                                        elementStride, (type*)values, indices);                   \
-  }
-#define QUORVEL_SEARCH(id, type, kind, field, dtype)                                             \
-  QUORVEL_SEARCH_END(id, type, field, kHighest, largest)                                         \
-  QUORVEL_SEARCH_END(id, type, field, kLowest, smallest)                                         \
-  static void extremes_##id(const void* elements, size_t count, void* ends, size_t* positions) { \
-    quorvel_extremes_##id((const type*)elements, count, (type*)ends, positions);                 \
-  }                                                                                              \
-  static Value read_##id(const void* element) {                                                  \
-    type one;                                                                                    \
-    memcpy(&one, element, sizeof one);                                                           \
-    Value value;                                                                                 \
-    value.field = one;                                                                           \
-    return value;                                                                                \
-  }
-QUORVEL_FOR_EACH_C_TYPE(QUORVEL_SEARCH)
-#undef QUORVEL_SEARCH
-#undef QUORVEL_SEARCH_END
-
-static const Search kSearches[] = {
-#define QUORVEL_SEARCH_ROW(id, type, kind, field, dtype) \
-  {kind,                                                 \
-   sizeof(type),                                         \
-   dtype,                                                \
-   {largest_##id, smallest_##id},                        \
-   {largestIndex_##id, smallestIndex_##id},              \
-   {largestLines_##id, smallestLines_##id},              \
-   extremes_##id,                                        \
-   read_##id},
-    QUORVEL_FOR_EACH_C_TYPE(QUORVEL_SEARCH_ROW)
-#undef QUORVEL_SEARCH_ROW
-};
+static State* stateOf(PyObject* module) { return (State*)PyModule_GetState(module); }
 
 #define QUORVEL_ACCEPTED                                                           \
   "int8, int16, int32, int64, uint8, uint16, uint32, uint64, float32 and float64 " \
@@ -120,15 +54,6 @@ static const Letter kLetters[] = {
     {'d', kFloat, sizeof(double), 8},
 };
 
-// The module's own: the exception for an axis out of range, and numpy,
-// imported when a result first needs it.
-typedef struct {
-  PyObject* axisError;
-  PyObject* numpy;
-} State;
-
-static State* stateOf(PyObject* module) { return (State*)PyModule_GetState(module); }
-
 // The search for a buffer's items, or NULL with the exception set. A
 // format that names no type or disagrees with the item size is a
 // TypeError; a byte order other than the machine's a ValueError.
@@ -146,14 +71,10 @@ static const Search* searchFor(const char* name, const Py_buffer* view) {
       if (kLetters[i].letter == letter[0]) found = &kLetters[i];
     }
   }
-  const Search* search = NULL;
-  if (found && (standard ? found->standardSize : found->nativeSize) == view->itemsize) {
-    for (size_t i = 0; i < sizeof kSearches / sizeof kSearches[0]; ++i) {
-      if (kSearches[i].kind == found->kind && kSearches[i].size == view->itemsize) {
-        search = &kSearches[i];
-      }
-    }
-  }
+  const Search* search =
+      found && (standard ? found->standardSize : found->nativeSize) == view->itemsize
+          ? searchOf(found->kind, view->itemsize)
+          : NULL;
   if (!search) {
     PyErr_Format(PyExc_TypeError,
                  "%s() cannot search items of format '%s' and size %zd; it takes " QUORVEL_ACCEPTED,
@@ -169,247 +90,6 @@ static const Search* searchFor(const char* name, const Py_buffer* view) {
     return NULL;
   }
   return search;
-}
-
-// Whether `a` ranks above `b` by the rule, neither a NaN: +0 above -0.
-static int ranksAbove(enum Kind kind, Value a, Value b) {
-  switch (kind) {
-    case kSigned:
-      return a.whole > b.whole;
-    case kUnsigned:
-      return a.natural > b.natural;
-    default:
-      return a.real > b.real || (a.real == b.real && !signbit(a.real) && signbit(b.real));
-  }
-}
-
-// Whether `a` lies beyond `b` towards the end sought.
-static int beats(enum Kind kind, enum End end, Value a, Value b) {
-  return end == kHighest ? ranksAbove(kind, a, b) : ranksAbove(kind, b, a);
-}
-
-static int isNaN(enum Kind kind, Value a) { return kind == kFloat && a.real != a.real; }
-
-// What one search reads and seeks: the items' type, whether their address
-// and strides keep each aligned to its size, which the C functions
-// require, and the end sought.
-typedef struct {
-  const Search* search;
-  int aligned;
-  enum End end;
-} Reader;
-
-// A running answer: the first end so far, or the first NaN, which ends
-// the search. Returns whether the search may stop.
-typedef struct {
-  int any;
-  Value value;
-  size_t index;
-  unsigned char typed[8];  // the value in its own type
-} Best;
-
-static int take(const Reader* reader, Best* best, const void* typed, size_t index) {
-  const Search* search = reader->search;
-  const Value value = search->read(typed);
-  if (best->any && isNaN(search->kind, best->value)) return 1;
-  if (!best->any || isNaN(search->kind, value) ||
-      beats(search->kind, reader->end, value, best->value)) {
-    best->any = 1;
-    best->value = value;
-    best->index = index;
-    memcpy(best->typed, typed, (size_t)search->size);
-  }
-  return isNaN(search->kind, best->value);
-}
-
-// A view's dimensions, strides in bytes.
-typedef struct {
-  Py_ssize_t shape;
-  Py_ssize_t stride;
-} Dim;
-
-typedef struct {
-  int count;
-  Dim dims[PyBUF_MAX_NDIM];
-} Dims;
-
-// The same elements in the same C order in as few dimensions as they take:
-// without those of length 1, and each merged with the next where its stride
-// steps over the whole of it.
-static void coalesce(Dims* dims) {
-  int kept = 0;
-  for (int d = 0; d < dims->count; ++d) {
-    const Dim dim = dims->dims[d];
-    if (dim.shape == 1) continue;
-    if (kept > 0 && dims->dims[kept - 1].stride == dim.stride * dim.shape) {
-      dims->dims[kept - 1].shape *= dim.shape;
-      dims->dims[kept - 1].stride = dim.stride;
-    } else {
-      dims->dims[kept++] = dim;
-    }
-  }
-  dims->count = kept;
-}
-
-// A view's dimensions, strides in bytes (C order where the exporter gives
-// none), and whether its address and strides keep every item aligned to
-// its size, which the C functions require. Returns the count of items.
-static Py_ssize_t dimsOf(const Py_buffer* view, Dims* dims, int* aligned) {
-  Py_ssize_t count = 1, step = view->itemsize;
-  dims->count = view->ndim;
-  *aligned = (uintptr_t)view->buf % (uintptr_t)view->itemsize == 0;
-  for (int d = view->ndim - 1; d >= 0; --d) {
-    Dim* dim = &dims->dims[d];
-    dim->shape = view->shape ? view->shape[d] : view->len / view->itemsize;
-    dim->stride = view->strides ? view->strides[d] : step;
-    step *= dim->shape;
-    count *= dim->shape;
-    if (dim->shape > 1 && dim->stride % view->itemsize != 0) *aligned = 0;
-  }
-  return count;
-}
-
-// Steps an odometer over the first `count` dimensions in C order; returns
-// the byte offset of the position reached, or -1 past the last.
-static int next(const Dims* dims, int count, Py_ssize_t* at, Py_ssize_t* offset) {
-  for (int d = count - 1; d >= 0; --d) {
-    if (++at[d] < dims->dims[d].shape) {
-      *offset += dims->dims[d].stride;
-      return 1;
-    }
-    *offset -= dims->dims[d].stride * (at[d] - 1);
-    at[d] = 0;
-  }
-  return 0;
-}
-
-// Lines read a tile at a time through an aligned buffer: kTileLines lines
-// of up to kTileBytes between them.
-enum { kTileLines = 32, kTileBytes = 16384 };
-
-// The lines' answers where `base` or a stride is not a multiple of the item
-// size: each tile of the matrix copied, an element at a time, into an
-// aligned buffer that the C function reads, and each line's answers over
-// its tiles combined.
-static void linesUnaligned(const Reader* reader, const char* base, size_t lines, size_t length,
-                           Py_ssize_t lineStride, Py_ssize_t step, char* values, size_t* indices) {
-  const Search* search = reader->search;
-  const size_t size = (size_t)search->size;
-  const size_t perLine = kTileBytes / kTileLines / size;
-  double tile[kTileBytes / sizeof(double)];
-  double found[kTileLines];
-  size_t foundAt[kTileLines];
-  Best best[kTileLines];
-  for (size_t first = 0; first < lines; first += kTileLines) {
-    const size_t group = lines - first < kTileLines ? lines - first : kTileLines;
-    for (size_t line = 0; line < group; ++line) best[line].any = 0;
-    for (size_t start = 0; start < length || start == 0; start += perLine) {
-      const size_t piece = length - start < perLine ? length - start : perLine;
-      for (size_t line = 0; line < group; ++line) {
-        const char* from =
-            base + (Py_ssize_t)(first + line) * lineStride + (Py_ssize_t)start * step;
-        for (size_t k = 0; k < piece; ++k) {
-          memcpy((char*)tile + (line * perLine + k) * size, from + (Py_ssize_t)k * step, size);
-        }
-      }
-      search->lines[reader->end](tile, group, piece, (ptrdiff_t)perLine, 1, found, foundAt);
-      for (size_t line = 0; line < group; ++line) {
-        take(reader, &best[line], (char*)found + line * size, start + foundAt[line]);
-      }
-      if (piece == 0) break;
-    }
-    for (size_t line = 0; line < group; ++line) {
-      if (values) memcpy(values + (first + line) * size, best[line].typed, size);
-      if (indices) indices[first + line] = best[line].index;
-    }
-  }
-}
-
-// Each line's end into `values` and its position into `indices`
-// (either may be NULL) for a matrix of byte strides.
-static void searchLines(const Reader* reader, const char* base, size_t lines, size_t length,
-                        Py_ssize_t lineStride, Py_ssize_t step, char* values, size_t* indices) {
-  if (!reader->aligned) {
-    linesUnaligned(reader, base, lines, length, lineStride, step, values, indices);
-    return;
-  }
-  const Py_ssize_t size = reader->search->size;
-  reader->search->lines[reader->end](base, lines, length, lineStride / size, step / size, values,
-                                     indices);
-}
-
-// The first end of a whole view of `dims` (coalesced, none empty) in C
-// order, and its flat position: the last two dimensions a matrix of lines,
-// a group of lines at a time, the rest an odometer over such matrices.
-static Best searchView(const Reader* reader, const char* base, const Dims* dims) {
-  enum { kGroup = 256 };
-  const size_t size = (size_t)reader->search->size;
-  Best best = {0, {0}, 0, {0}};
-  if (dims->count == 0) {
-    take(reader, &best, base, 0);
-    return best;
-  }
-  const int outer = dims->count >= 2 ? dims->count - 2 : 0;
-  const Dim line = dims->count >= 2 ? dims->dims[dims->count - 2] : (Dim){1, 0};
-  const Dim element = dims->dims[dims->count - 1];
-  double values[kGroup];
-  size_t indices[kGroup];
-  Py_ssize_t at[PyBUF_MAX_NDIM];
-  memset(at, 0, sizeof at[0] * (size_t)outer);
-  Py_ssize_t offset = 0;
-  size_t flat = 0;  // of the matrix's first element
-  const size_t matrix = (size_t)line.shape * (size_t)element.shape;
-  do {
-    for (size_t first = 0; first < (size_t)line.shape; first += kGroup) {
-      const size_t group =
-          (size_t)line.shape - first < kGroup ? (size_t)line.shape - first : kGroup;
-      searchLines(reader, base + offset + (Py_ssize_t)first * line.stride, group,
-                  (size_t)element.shape, line.stride, element.stride, (char*)values, indices);
-      for (size_t l = 0; l < group; ++l) {
-        const size_t index = flat + (first + l) * (size_t)element.shape + indices[l];
-        if (take(reader, &best, (char*)values + l * size, index)) return best;
-      }
-    }
-    flat += matrix;
-  } while (next(dims, outer, at, &offset));
-  return best;
-}
-
-// A search along axes: the kept dimensions in order, the reduced ones, each
-// coalesced, and where the answers go (C order over the kept dimensions).
-typedef struct {
-  Dims kept;
-  Dims reduced;
-  char* values;
-  size_t* indices;
-} Reduction;
-
-static void reduce(const Reader* reader, const char* base, const Reduction* r) {
-  const size_t size = (size_t)reader->search->size;
-  Py_ssize_t at[PyBUF_MAX_NDIM];
-  memset(at, 0, sizeof at[0] * (size_t)r->kept.count);
-  Py_ssize_t offset = 0;
-  if (r->reduced.count <= 1) {
-    // One axis: a matrix whose lines are the innermost kept dimension.
-    const Dim axis = r->reduced.count ? r->reduced.dims[0] : (Dim){1, 0};
-    const int outer = r->kept.count ? r->kept.count - 1 : 0;
-    const Dim line = r->kept.count ? r->kept.dims[outer] : (Dim){1, 0};
-    size_t done = 0;
-    do {
-      searchLines(reader, base + offset, (size_t)line.shape, (size_t)axis.shape, line.stride,
-                  axis.stride, r->values ? r->values + done * size : NULL,
-                  r->indices ? r->indices + done : NULL);
-      done += (size_t)line.shape;
-    } while (next(&r->kept, outer, at, &offset));
-    return;
-  }
-  // Several axes that do not merge: the whole of them for each answer.
-  size_t done = 0;
-  do {
-    const Best best = searchView(reader, base + offset, &r->reduced);
-    memcpy(r->values + done * size, best.typed, size);
-    ++done;
-  } while (next(&r->kept, r->kept.count, at, &offset));
 }
 
 // The arguments, parsed: which axes are reduced, or all for axis=None.
@@ -559,6 +239,139 @@ static int viewOf(const char* name, PyObject* values, Py_buffer* view) {
   return PyObject_GetBuffer(values, view, PyBUF_STRIDES | PyBUF_FORMAT);
 }
 
+// A search of one view as planned from its arguments: what is read and
+// sought, which dimensions are kept and which searched (each coalesced),
+// and the answer's shape.
+typedef struct {
+  Reader reader;
+  int wantIndex;
+  int all;       // axis=None: the whole view
+  int keepdims;  // the searched dimensions kept, of length 1
+  int direct;    // C-contiguous and aligned: one call to the library
+  int ndim;
+  int resultDims;
+  Py_ssize_t shape[PyBUF_MAX_NDIM];
+  Reduction reduction;
+} Plan;
+
+// Plans the search of `view` by the arguments. Returns 0, or -1 with the
+// exception set: the buffer's type, the axes, or an empty array or
+// searched axis.
+static int plan(State* state, const char* name, const Py_buffer* view, enum End end, int wantIndex,
+                PyObject* axis, int keepdims, Plan* p) {
+  const Search* search = searchFor(name, view);
+  Axes axes;
+  if (!search || readAxes(state, name, axis, view->ndim, !wantIndex, &axes) != 0) return -1;
+  p->wantIndex = wantIndex;
+  p->all = axes.all;
+  p->keepdims = keepdims;
+  p->ndim = view->ndim;
+  p->resultDims = 0;
+  p->reduction.kept.count = p->reduction.reduced.count = 0;
+  p->reduction.values = NULL;
+  p->reduction.indices = NULL;
+  // The whole of memory that is C-contiguous and aligned, as most arrays
+  // are: in one call, with nothing more to set up.
+  p->direct = axes.all && !keepdims && PyBuffer_IsContiguous(view, 'C') &&
+              (uintptr_t)view->buf % (uintptr_t)view->itemsize == 0 && view->len > 0;
+  p->reader = (Reader){search, 1, end};
+  if (p->direct) return 0;
+  Dims all;
+  const Py_ssize_t count = dimsOf(view, &all, &p->reader.aligned);
+  int emptyAxis = -1;
+  for (int d = 0; d < view->ndim; ++d) {
+    const Dim dim = all.dims[d];
+    if (axes.all || axes.reduce[d]) {
+      p->reduction.reduced.dims[p->reduction.reduced.count++] = dim;
+      if (dim.shape == 0 && emptyAxis < 0) emptyAxis = d;
+      if (keepdims) p->shape[p->resultDims++] = 1;
+    } else {
+      p->reduction.kept.dims[p->reduction.kept.count++] = dim;
+      p->shape[p->resultDims++] = dim.shape;
+    }
+  }
+  if (axes.all && count == 0) {
+    PyErr_Format(PyExc_ValueError, "%s() arg is an empty buffer", name);
+    return -1;
+  }
+  if (emptyAxis >= 0) {
+    PyErr_Format(PyExc_ValueError, "%s() cannot search along axis %d, which has length 0", name,
+                 emptyAxis);
+    return -1;
+  }
+  coalesce(&p->reduction.kept);
+  coalesce(&p->reduction.reduced);
+  return 0;
+}
+
+// The whole view's answer as a Python number: its value, or its position
+// in the view flattened in C order.
+static PyObject* searchWhole(const Plan* p, const Py_buffer* view) {
+  const Search* search = p->reader.search;
+  const enum End end = p->reader.end;
+  PyThreadState* thread = view->len >= kReleaseGilBytes ? PyEval_SaveThread() : NULL;
+  Best best = {0};
+  if (p->direct) {
+    const size_t elements = (size_t)(view->len / view->itemsize);
+    if (p->wantIndex) {
+      best.index = search->index[end](view->buf, elements);
+    } else {
+      best.value = search->value[end](view->buf, elements);
+    }
+  } else {
+    best = searchView(&p->reader, view->buf, &p->reduction.reduced);
+  }
+  if (thread) PyEval_RestoreThread(thread);
+  return p->wantIndex ? PyLong_FromSize_t(best.index) : pythonNumber(search->kind, best.value);
+}
+
+// The answers along the axes in a new numpy array of the answer's shape (a
+// numpy scalar where it has no dimensions, as numpy gives it), or NULL
+// with the exception set.
+static PyObject* searchAlongAxes(State* state, const char* name, Plan* p, const Py_buffer* view) {
+  PyObject* numpy = numpyOf(state, name);
+  if (!numpy) return NULL;
+  const Search* search = p->reader.search;
+  PyObject* array = newArray(numpy, p->shape, p->ndim == 0 ? 0 : p->resultDims,
+                             p->wantIndex ? "intp" : search->dtype);
+  if (!array) return NULL;
+  Py_buffer out;
+  if (PyObject_GetBuffer(array, &out, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) {
+    Py_DECREF(array);
+    return NULL;
+  }
+  if (p->wantIndex) {
+    p->reduction.indices = out.buf;
+  } else {
+    p->reduction.values = out.buf;
+  }
+  if (out.len > 0) {
+    PyThreadState* thread = view->len >= kReleaseGilBytes ? PyEval_SaveThread() : NULL;
+    if (p->all) {
+      // keepdims: the whole view's answer, in an array of ones.
+      const Best best = searchView(&p->reader, view->buf, &p->reduction.reduced);
+      if (p->wantIndex) {
+        p->reduction.indices[0] = best.index;
+      } else {
+        memcpy(p->reduction.values, best.typed, (size_t)search->size);
+      }
+    } else {
+      reduce(&p->reader, view->buf, &p->reduction);
+    }
+    if (thread) PyEval_RestoreThread(thread);
+  }
+  PyBuffer_Release(&out);
+  if (p->resultDims > 0 && p->ndim > 0) return array;
+  PyObject* result = NULL;
+  PyObject* empty = PyTuple_New(0);
+  if (empty) {
+    result = PyObject_GetItem(array, empty);
+    Py_DECREF(empty);
+  }
+  Py_DECREF(array);
+  return result;
+}
+
 // largest(), smallest() and their _index forms: the value at the end
 // sought (`wantIndex` 0) or the position of its first occurrence (1) of
 // `values`, whole or along `axis`.
@@ -568,117 +381,14 @@ static PyObject* find(PyObject* module, const char* name, enum End end, int want
   PyObject* axis;
   int keepdims;
   if (readArguments(name, args, given, names, &values, &axis, &keepdims) != 0) return NULL;
-  State* state = stateOf(module);
   Py_buffer view;
   if (viewOf(name, values, &view) != 0) return NULL;
+  State* state = stateOf(module);
   PyObject* result = NULL;
-  PyObject* array = NULL;
-  Axes axes;
-  const Search* search = searchFor(name, &view);
-  if (!search || readAxes(state, name, axis, view.ndim, !wantIndex, &axes) != 0) goto done;
-
-  // The whole of memory that is C-contiguous and aligned, as most arrays
-  // are: in one call, with nothing to set up.
-  if (axes.all && !keepdims && PyBuffer_IsContiguous(&view, 'C') &&
-      (uintptr_t)view.buf % (uintptr_t)view.itemsize == 0 && view.len > 0) {
-    const size_t elements = (size_t)(view.len / view.itemsize);
-    PyThreadState* thread = view.len >= kReleaseGilBytes ? PyEval_SaveThread() : NULL;
-    Value value = {0};
-    size_t index = 0;
-    if (wantIndex) {
-      index = search->index[end](view.buf, elements);
-    } else {
-      value = search->value[end](view.buf, elements);
-    }
-    if (thread) PyEval_RestoreThread(thread);
-    result = wantIndex ? PyLong_FromSize_t(index) : pythonNumber(search->kind, value);
-    goto done;
+  Plan p;
+  if (plan(state, name, &view, end, wantIndex, axis, keepdims, &p) == 0) {
+    result = p.all && !keepdims ? searchWhole(&p, &view) : searchAlongAxes(state, name, &p, &view);
   }
-
-  // The view's dimensions, and which are searched.
-  const int ndim = view.ndim;
-  Dims all;
-  int aligned;
-  const Py_ssize_t count = dimsOf(&view, &all, &aligned);
-  const Dim* dims = all.dims;
-  Reduction reduction;
-  reduction.kept.count = reduction.reduced.count = 0;
-  reduction.values = NULL;
-  reduction.indices = NULL;
-  Py_ssize_t shape[PyBUF_MAX_NDIM];
-  int resultDims = 0, emptyAxis = -1;
-  for (int d = 0; d < ndim; ++d) {
-    if (axes.all || axes.reduce[d]) {
-      reduction.reduced.dims[reduction.reduced.count++] = dims[d];
-      if (dims[d].shape == 0 && emptyAxis < 0) emptyAxis = d;
-      if (keepdims) shape[resultDims++] = 1;
-    } else {
-      reduction.kept.dims[reduction.kept.count++] = dims[d];
-      shape[resultDims++] = dims[d].shape;
-    }
-  }
-  if (emptyAxis >= 0 || (axes.all && count == 0)) {
-    if (axes.all) {
-      PyErr_Format(PyExc_ValueError, "%s() arg is an empty buffer", name);
-    } else {
-      PyErr_Format(PyExc_ValueError, "%s() cannot search along axis %d, which has length 0", name,
-                   emptyAxis);
-    }
-    goto done;
-  }
-  Reader reader = {search, aligned, end};
-  coalesce(&reduction.kept);
-  coalesce(&reduction.reduced);
-  const int gil = view.len >= kReleaseGilBytes;
-
-  if (axes.all && !keepdims) {
-    // The whole view, as a Python number.
-    PyThreadState* thread = gil ? PyEval_SaveThread() : NULL;
-    const Best best = searchView(&reader, view.buf, &reduction.reduced);
-    if (thread) PyEval_RestoreThread(thread);
-    result = wantIndex ? PyLong_FromSize_t(best.index) : pythonNumber(search->kind, best.value);
-    goto done;
-  }
-  PyObject* numpy = numpyOf(state, name);
-  if (!numpy) goto done;
-  array = newArray(numpy, shape, ndim == 0 ? 0 : resultDims, wantIndex ? "intp" : search->dtype);
-  if (!array) goto done;
-  Py_buffer out;
-  if (PyObject_GetBuffer(array, &out, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) goto done;
-  if (wantIndex) {
-    reduction.indices = out.buf;
-  } else {
-    reduction.values = out.buf;
-  }
-  if (out.len > 0) {
-    PyThreadState* thread = gil ? PyEval_SaveThread() : NULL;
-    if (axes.all) {
-      // keepdims: the whole view's answer, in an array of ones.
-      const Best best = searchView(&reader, view.buf, &reduction.reduced);
-      if (wantIndex) {
-        reduction.indices[0] = best.index;
-      } else {
-        memcpy(reduction.values, best.typed, (size_t)search->size);
-      }
-    } else {
-      reduce(&reader, view.buf, &reduction);
-    }
-    if (thread) PyEval_RestoreThread(thread);
-  }
-  PyBuffer_Release(&out);
-  // A 0-d answer is a numpy scalar, as numpy gives it.
-  if (resultDims == 0 || ndim == 0) {
-    PyObject* empty = PyTuple_New(0);
-    if (empty) {
-      result = PyObject_GetItem(array, empty);
-      Py_DECREF(empty);
-    }
-  } else {
-    result = array;
-    array = NULL;
-  }
-done:
-  Py_XDECREF(array);
   PyBuffer_Release(&view);
   return result;
 }
