@@ -113,10 +113,7 @@ inline Found<T> shortLine(const T* line, std::size_t length, bool wantIndex) {
   for (int which = 0; which < 4; ++which) {
     Flags hit = bits[which] == wanted;
     if constexpr (kFloat<T>) {
-      if (nan) {
-        constexpr Bits<T> kInfinity = bitsOf(std::numeric_limits<T>::infinity());
-        hit = (bits[which] & std::numeric_limits<Bits<T>>::max()) > kInfinity;
-      }
+      if (nan) hit = nanBits<T>(bits[which]);
     }
     const Indices place =
         (iota + static_cast<Position<T>>(at[which])) | ~reinterpret_cast<Indices>(hit);
@@ -140,7 +137,7 @@ inline Keys keysOf(Keys bits) {
   constexpr Bits<T> kRest = std::numeric_limits<Bits<T>>::max();
   constexpr Bits<T> kTurn = kEnd == End::lowest ? ~Bits<T>{0} : Bits<T>{0};
   if constexpr (kFloat<T>) {
-    const Keys nan = (bits & kRest) > bitsOf(std::numeric_limits<T>::infinity());
+    const Keys nan = nanBits<T>(bits);
     const Keys keys = (bits ^ ((bits >> (8 * sizeof(T) - 1)) & kRest)) ^ kTurn;
     return (keys & ~nan) | (nan & kRest);
   } else if constexpr (std::is_unsigned_v<T>) {

@@ -108,6 +108,14 @@ constexpr Bits<T> bitsOf(T value) {
   return std::bit_cast<Bits<T>>(value);
 }
 
+// Whether float bits, one value's or a vector's lanes, are a NaN's: every
+// exponent bit set and a mantissa that is not zero, of either sign.
+template <typename T, typename BitsOrLanes>
+constexpr auto nanBits(BitsOrLanes bits) {
+  constexpr Bits<T> kInfinity = bitsOf(std::numeric_limits<T>::infinity());
+  return (bits & std::numeric_limits<Bits<T>>::max()) > kInfinity;
+}
+
 template <typename T>
 constexpr bool isNaN(T value) {
   if constexpr (kFloat<T>) return value != value;
@@ -341,10 +349,7 @@ inline std::size_t findFirst(const T* elements, std::size_t count, T value,
   const Bits<T> wanted = bitsOf(value);
   const auto hit = [&](auto bits) {
     if constexpr (kFloat<T>) {
-      if (nan) {
-        constexpr Bits<T> kInfinity = bitsOf(std::numeric_limits<T>::infinity());
-        return (bits & std::numeric_limits<Bits<T>>::max()) > kInfinity;
-      }
+      if (nan) return nanBits<T>(bits);
     }
     return bits == wanted;
   };
