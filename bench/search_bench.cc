@@ -170,7 +170,8 @@ void addType(const char* type) {
     return positions[0];
   });
   detail::forEachVariantThisCpuRuns([&](const detail::Variant& variant, std::size_t at) {
-    add<T>(type, std::string("variant:") + variant.name, detail::variantKernels<T>()[at].largest);
+    add<T>(type, std::string("variant:") + variant.name,
+           detail::variantKernels<T>()[at].value[detail::at(detail::End::highest)]);
   });
   for (const std::size_t width : {std::size_t{32}, std::size_t{64}}) {
     if (width > widestVector()) continue;
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
   addTen("plainLoop", plainLoop);
   detail::forEachVariantThisCpuRuns([](const detail::Variant& variant, std::size_t at) {
     addTen(std::string("variant:") + variant.name,
-           detail::variantKernels<std::int32_t>()[at].largest);
+           detail::variantKernels<std::int32_t>()[at].value[detail::at(detail::End::highest)]);
   });
   addMatrix("matrix:down_256_columns", 256, true);
   addMatrix("matrix:along_rows_of_16", 16, false);

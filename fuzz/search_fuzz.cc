@@ -57,8 +57,10 @@ template <typename T, typename Check>
 void eachSearch(Check check) {
   namespace detail = quorvel::detail;
   using C = detail::CSearch<T>;
-  check("public", detail::Kernels<T>{C::largest, C::largestIndex, C::largestLines, C::smallest,
-                                     C::smallestIndex, C::smallestLines, C::extremes});
+  check("public", detail::Kernels<T>{{C::largest, C::smallest},
+                                     {C::largestIndex, C::smallestIndex},
+                                     {C::largestLines, C::smallestLines},
+                                     C::extremes});
   detail::forEachVariantThisCpuRuns([&](const detail::Variant& variant, std::size_t at) {
     check(variant.name, detail::variantKernels<T>()[at]);
   });
@@ -73,12 +75,12 @@ void check(const char* type, const T* view, std::size_t count, const std::uint8_
   const std::pair<T, std::size_t> highest = quorvel::testing::reference(view, count);
   const std::pair<T, std::size_t> lowest = quorvel::testing::reference(view, count, true);
   const auto searchWith = [&](const char* name, const detail::Kernels<T>& search) {
-    if (!sameValue(search.largest(view, count), highest.first) ||
-        !sameValue(search.smallest(view, count), lowest.first)) {
+    if (!sameValue(search.value[detail::at(detail::End::highest)](view, count), highest.first) ||
+        !sameValue(search.value[detail::at(detail::End::lowest)](view, count), lowest.first)) {
       fail(name, type, layout, "wrong value", count);
     }
-    if (search.largestIndex(view, count) != highest.second ||
-        search.smallestIndex(view, count) != lowest.second)
+    if (search.index[detail::at(detail::End::highest)](view, count) != highest.second ||
+        search.index[detail::at(detail::End::lowest)](view, count) != lowest.second)
       fail(name, type, layout, "wrong position", count);
     T ends[2];
     std::size_t positions[2];
@@ -121,7 +123,7 @@ void checkLines(const char* type, const T* view, std::size_t count, const std::u
   std::vector<std::size_t> indices(static_cast<std::size_t>(lines));
   const auto searchWith = [&](const char* name, const detail::Kernels<T>& search) {
     for (const bool lowest : {false, true}) {
-      (lowest ? search.smallestOfLines : search.largestOfLines)(
+      search.lines[detail::at(lowest ? detail::End::lowest : detail::End::highest)](
           origin, lines, length, lineStride, step, values.data(), indices.data());
       for (std::ptrdiff_t l = 0; l < lines; ++l) {
         for (std::ptrdiff_t k = 0; k < length; ++k) line[k] = origin[l * lineStride + k * step];

@@ -11,6 +11,8 @@
 namespace {
 
 using Element = QUORVEL_ELEMENT;
+using quorvel::detail::at;
+using quorvel::detail::End;
 using quorvel::detail::kernelsFor;
 
 // The variant for a matrix's size, as for a view of as many elements.
@@ -24,12 +26,12 @@ const quorvel::detail::Kernels<Element>& kernelsForMatrix(size_t lineCount, size
 
 Element QUORVEL_PASTE(quorvel_largest_element_, QUORVEL_ELEMENT_ID)(const Element* elements,
                                                                     size_t elementCount) {
-  return kernelsFor<Element>(elementCount).largest(elements, elementCount);
+  return kernelsFor<Element>(elementCount).value[at(End::highest)](elements, elementCount);
 }
 
 size_t QUORVEL_PASTE(quorvel_largest_element_index_, QUORVEL_ELEMENT_ID)(const Element* elements,
                                                                          size_t elementCount) {
-  return kernelsFor<Element>(elementCount).largestIndex(elements, elementCount);
+  return kernelsFor<Element>(elementCount).index[at(End::highest)](elements, elementCount);
 }
 
 void QUORVEL_PASTE(quorvel_largest_element_lines_,
@@ -37,17 +39,18 @@ void QUORVEL_PASTE(quorvel_largest_element_lines_,
                                        ptrdiff_t lineStride, ptrdiff_t elementStride,
                                        Element* values, size_t* indices) {
   kernelsForMatrix(lineCount, lineLength)
-      .largestOfLines(elements, lineCount, lineLength, lineStride, elementStride, values, indices);
+      .lines[at(End::highest)](elements, lineCount, lineLength, lineStride, elementStride, values,
+                               indices);
 }
 
 Element QUORVEL_PASTE(quorvel_smallest_element_, QUORVEL_ELEMENT_ID)(const Element* elements,
                                                                      size_t elementCount) {
-  return kernelsFor<Element>(elementCount).smallest(elements, elementCount);
+  return kernelsFor<Element>(elementCount).value[at(End::lowest)](elements, elementCount);
 }
 
 size_t QUORVEL_PASTE(quorvel_smallest_element_index_, QUORVEL_ELEMENT_ID)(const Element* elements,
                                                                           size_t elementCount) {
-  return kernelsFor<Element>(elementCount).smallestIndex(elements, elementCount);
+  return kernelsFor<Element>(elementCount).index[at(End::lowest)](elements, elementCount);
 }
 
 void QUORVEL_PASTE(quorvel_smallest_element_lines_,
@@ -55,7 +58,8 @@ void QUORVEL_PASTE(quorvel_smallest_element_lines_,
                                        ptrdiff_t lineStride, ptrdiff_t elementStride,
                                        Element* values, size_t* indices) {
   kernelsForMatrix(lineCount, lineLength)
-      .smallestOfLines(elements, lineCount, lineLength, lineStride, elementStride, values, indices);
+      .lines[at(End::lowest)](elements, lineCount, lineLength, lineStride, elementStride, values,
+                              indices);
 }
 
 void QUORVEL_PASTE(quorvel_extremes_, QUORVEL_ELEMENT_ID)(const Element* elements,

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 
+#include "end.h"
 // Generated from the table: QUORVEL_FOR_EACH_VARIANT and QUORVEL_FOR_EACH_TYPE.
 #include "variant_list.h"
 
@@ -90,15 +91,15 @@ const Choice& chosen();
 // contracts: the highest, the lowest, and both ends from one read.
 template <typename T>
 struct Kernels {
+  using Value = T (*)(const T* elements, std::size_t count);
+  using Index = std::size_t (*)(const T* elements, std::size_t count);
   using Lines = void (*)(const T* elements, std::size_t lines, std::size_t length,
                          std::ptrdiff_t lineStride, std::ptrdiff_t step, T* values,
                          std::size_t* indices);
-  T (*largest)(const T* elements, std::size_t count);
-  std::size_t (*largestIndex)(const T* elements, std::size_t count);
-  Lines largestOfLines;
-  T (*smallest)(const T* elements, std::size_t count);
-  std::size_t (*smallestIndex)(const T* elements, std::size_t count);
-  Lines smallestOfLines;
+  // Each end's, indexed by at(End).
+  Value value[2];
+  Index index[2];
+  Lines lines[2];
   void (*extremes)(const T* elements, std::size_t count, T* ends, std::size_t* positions);
 };
 

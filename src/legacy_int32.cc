@@ -11,7 +11,8 @@ namespace quorvel {
 std::int32_t largestElement(const std::int32_t* elements, std::int32_t elementCount) {
   if (elementCount < 1) return -2147483647 - 1;
   const auto count = static_cast<std::size_t>(elementCount);
-  return detail::kernelsFor<std::int32_t>(count).largest(elements, count);
+  return detail::kernelsFor<std::int32_t>(count).value[detail::at(detail::End::highest)](elements,
+                                                                                         count);
 }
 
 }  // namespace quorvel

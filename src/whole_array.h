@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "end.h"
+
 namespace quorvel::detail {
 namespace {
 
@@ -41,9 +43,6 @@ using Bits = std::make_signed_t<std::conditional_t<
     sizeof(T) == 8, std::uint64_t,
     std::conditional_t<sizeof(T) == 4, std::uint32_t,
                        std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>>;
-
-// Which end of the order a search seeks.
-enum class End { highest, lowest };
 
 template <typename T>
 constexpr T lowestOf() {

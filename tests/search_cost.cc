@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   std::uint32_t value = 1;
   for (std::int32_t& element : values) element = static_cast<std::int32_t>(value *= 2654435761u);
   const auto run = [&] {
-    return search ? search(values.data(), count) : kernel->largest(values.data(), values.size());
+    return search ? search(values.data(), count)
+                  : kernel->value[detail::at(detail::End::highest)](values.data(), values.size());
   };
   std::int32_t highest = run();
   CALLGRIND_TOGGLE_COLLECT;

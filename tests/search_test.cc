@@ -110,9 +110,8 @@ std::vector<Search<T>> searches(End end) {
   }
   quorvel::detail::forEachVariantThisCpuRuns([&](const Variant& variant, std::size_t index) {
     const auto& k = quorvel::detail::variantKernels<T>()[index];
-    all.push_back({variant.name, high ? k.largest : k.smallest,
-                   high ? k.largestIndex : k.smallestIndex,
-                   high ? k.largestOfLines : k.smallestOfLines});
+    all.push_back({variant.name, k.value[quorvel::detail::at(end)],
+                   k.index[quorvel::detail::at(end)], k.lines[quorvel::detail::at(end)]});
     addOneEndOfBoth(all, variant.name, end, k.extremes);
   });
   for (Search<T>& search : all) search.name += ", " + nameOf(end);
