@@ -17,6 +17,16 @@
 #endif
 enum { kReleaseGilBytes = QUORVEL_RELEASE_GIL_BYTES };
 
+// Gives the GIL up for a search of `view` where it is that large; the
+// thread to hand to retake(), or NULL where the GIL is kept.
+static PyThreadState* releaseFor(const Py_buffer* view) {
+  return view->len >= kReleaseGilBytes ? PyEval_SaveThread() : NULL;
+}
+
+static void retake(PyThreadState* thread) {
+  if (thread) PyEval_RestoreThread(thread);
+}
+
 // The module's own: the exception for an axis out of range, and numpy,
 // imported when a result first needs it.
 typedef struct {
@@ -309,7 +319,7 @@ static int plan(State* state, const char* name, const Py_buffer* view, enum End 
 static PyObject* searchWhole(const Plan* p, const Py_buffer* view) {
   const Search* search = p->reader.search;
   const enum End end = p->reader.end;
-  PyThreadState* thread = view->len >= kReleaseGilBytes ? PyEval_SaveThread() : NULL;
+  PyThreadState* thread = releaseFor(view);
   Best best = {0};
   if (p->direct) {
     const size_t elements = (size_t)(view->len / view->itemsize);
@@ -321,7 +331,7 @@ static PyObject* searchWhole(const Plan* p, const Py_buffer* view) {
   } else {
     best = searchView(&p->reader, view->buf, &p->reduction.reduced);
   }
-  if (thread) PyEval_RestoreThread(thread);
+  retake(thread);
   return p->wantIndex ? PyLong_FromSize_t(best.index) : pythonNumber(search->kind, best.value);
 }
 
@@ -346,7 +356,7 @@ static PyObject* searchAlongAxes(State* state, const char* name, Plan* p, const 
     p->reduction.values = out.buf;
   }
   if (out.len > 0) {
-    PyThreadState* thread = view->len >= kReleaseGilBytes ? PyEval_SaveThread() : NULL;
+    PyThreadState* thread = releaseFor(view);
     if (p->all) {
       // keepdims: the whole view's answer, in an array of ones.
       const Best best = searchView(&p->reader, view->buf, &p->reduction.reduced);
@@ -358,7 +368,7 @@ static PyObject* searchAlongAxes(State* state, const char* name, Plan* p, const 
     } else {
       reduce(&p->reader, view->buf, &p->reduction);
     }
-    if (thread) PyEval_RestoreThread(thread);
+    retake(thread);
   }
   PyBuffer_Release(&out);
   if (p->resultDims > 0 && p->ndim > 0) return array;
@@ -431,7 +441,7 @@ static PyObject* bothEnds(const char* name, int wantIndex, PyObject* values) {
   }
   Value ends[2];
   size_t positions[2];
-  PyThreadState* thread = view.len >= kReleaseGilBytes ? PyEval_SaveThread() : NULL;
+  PyThreadState* thread = releaseFor(&view);
   if (PyBuffer_IsContiguous(&view, 'C') && aligned) {
     double typed[2];  // two items of the buffer's type, aligned for any
     search->extremes(view.buf, (size_t)count, typed, wantIndex ? positions : NULL);
@@ -446,7 +456,7 @@ static PyObject* bothEnds(const char* name, int wantIndex, PyObject* values) {
       positions[which] = best.index;
     }
   }
-  if (thread) PyEval_RestoreThread(thread);
+  retake(thread);
   if (wantIndex) {
     result = Py_BuildValue("(nn)", (Py_ssize_t)positions[0], (Py_ssize_t)positions[1]);
   } else {
