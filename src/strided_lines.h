@@ -90,22 +90,15 @@ inline Found<T> shortLine(const T* line, std::size_t length, bool wantIndex) {
   const auto lanes = [&](int which) { return reinterpret_cast<Lanes>(bits[which]); };
   const Lanes top =
       beyond<kEnd>(beyond<kEnd>(lanes(0), lanes(1)), beyond<kEnd>(lanes(2), lanes(3)));
-  T best = bestLane<kEnd, T, kBytes>(top);
-  bool nan = false;
+  // NaNs and the zero's sign noted as the whole-array scan notes them, and
+  // the line's end made of them by the same rule.
+  Noted<T, kBytes> noted;
   if constexpr (kFloat<T>) {
-    Flags unordered{};
-    for (int which = 0; which < 4; ++which) unordered |= lanes(which) != lanes(which);
-    nan = anyLane<Bits<T>, kBytes>(unordered);
-    if (!nan && best == 0) {
-      // The end's own zero, +0 for the highest and -0 for the lowest.
-      const T own = kEnd == End::highest ? T{0} : -T{0};
-      const Bits<T> ownBits = bitsOf(own);
-      const Flags found =
-          (bits[0] == ownBits) | (bits[1] == ownBits) | (bits[2] == ownBits) | (bits[3] == ownBits);
-      best = anyLane<Bits<T>, kBytes>(found) ? own : -own;
-    }
+    for (int which = 0; which < 4; ++which) noted.note(lanes(which));
   }
-  if (nan) best = std::numeric_limits<T>::quiet_NaN();
+  const T best = valueOf<kEnd>(Summary<T>{bestLane<kEnd, T, kBytes>(top), kFloat<T> && noted.nan(),
+                                          kFloat<T> && noted.template ownSign<kEnd>()});
+  const bool nan = isNaN(best);
   if (!wantIndex) return {best, 0};
   const Bits<T> wanted = bitsOf(best);
   Indices first = ~Indices{}, iota;
