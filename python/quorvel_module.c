@@ -346,10 +346,8 @@ static PyObject* searchAlongAxes(State* state, const char* name, Plan* p, const 
                              p->wantIndex ? "intp" : search->dtype);
   if (!array) return NULL;
   Py_buffer out;
-  if (PyObject_GetBuffer(array, &out, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) {
-    Py_DECREF(array);
-    return NULL;
-  }
+  if (PyObject_GetBuffer(array, &out, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) Py_CLEAR(array);
+  if (!array) return NULL;
   if (p->wantIndex) {
     p->reduction.indices = out.buf;
   } else {

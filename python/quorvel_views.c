@@ -58,10 +58,11 @@ static const Search kSearches[] = {
 };
 
 const Search* searchOf(enum Kind kind, Py_ssize_t size) {
+  const Search* found = NULL;
   for (size_t i = 0; i < sizeof kSearches / sizeof kSearches[0]; ++i) {
-    if (kSearches[i].kind == kind && kSearches[i].size == size) return &kSearches[i];
+    if (kSearches[i].kind == kind && kSearches[i].size == size) found = &kSearches[i];
   }
-  return NULL;
+  return found;
 }
 
 // Whether `a` ranks above `b` by the rule, neither a NaN: +0 above -0.
