@@ -424,32 +424,27 @@ static PyObject* smallestIndex(PyObject* module, PyObject* const* args, Py_ssize
 // extremes() and extremes_index(): both ends of the whole of `values` as a
 // tuple, (lowest, highest), or their positions (`wantIndex`). A C-contiguous
 // aligned buffer is read once; any other view, once for each end.
-static PyObject* bothEnds(const char* name, int wantIndex, PyObject* values) {
+static PyObject* bothEnds(PyObject* module, const char* name, int wantIndex, PyObject* values) {
   Py_buffer view;
   if (viewOf(name, values, &view) != 0) return NULL;
   PyObject* result = NULL;
-  const Search* search = searchFor(name, &view);
-  if (!search) goto done;
-  Dims dims;
-  int aligned;
-  const Py_ssize_t count = dimsOf(&view, &dims, &aligned);
-  if (count == 0) {
-    PyErr_Format(PyExc_ValueError, "%s() arg is an empty buffer", name);
-    goto done;
-  }
+  // Planned as a whole-view search is: its type, and an empty view refused.
+  Plan p;
+  if (plan(stateOf(module), name, &view, kLowest, wantIndex, NULL, 0, &p) != 0) goto done;
+  const Search* search = p.reader.search;
   Value ends[2];
   size_t positions[2];
   PyThreadState* thread = releaseFor(&view);
-  if (PyBuffer_IsContiguous(&view, 'C') && aligned) {
+  if (p.direct) {
     double typed[2];  // two items of the buffer's type, aligned for any
-    search->extremes(view.buf, (size_t)count, typed, wantIndex ? positions : NULL);
+    search->extremes(view.buf, (size_t)(view.len / view.itemsize), typed,
+                     wantIndex ? positions : NULL);
     ends[0] = search->read(typed);
     ends[1] = search->read((const char*)typed + view.itemsize);
   } else {
-    coalesce(&dims);
     for (int which = 0; which < 2; ++which) {
-      const Reader reader = {search, aligned, which == 0 ? kLowest : kHighest};
-      const Best best = searchView(&reader, view.buf, &dims);
+      const Reader reader = {search, p.reader.aligned, which == 0 ? kLowest : kHighest};
+      const Best best = searchView(&reader, view.buf, &p.reduction.reduced);
       ends[which] = best.value;
       positions[which] = best.index;
     }
@@ -470,13 +465,11 @@ done:
 }
 
 static PyObject* extremes(PyObject* module, PyObject* values) {
-  (void)module;
-  return bothEnds("extremes", 0, values);
+  return bothEnds(module, "extremes", 0, values);
 }
 
 static PyObject* extremesIndex(PyObject* module, PyObject* values) {
-  (void)module;
-  return bothEnds("extremes_index", 1, values);
+  return bothEnds(module, "extremes_index", 1, values);
 }
 
 PyDoc_STRVAR(largestDoc,
