@@ -5,9 +5,9 @@
 // The search of a strided matrix: one answer per line, where a line's
 // elements lie `step` elements apart and lines lie `lineStride` apart, by
 // the whole-array search's rule, for either end. Which loop reads it is
-// decided once per call, by the layout: lines whose elements are adjacent, long ones by the
-// whole-array scan and short ones a line at a time with vectors no wider
-// than a line; lines that are adjacent to each other (each answer a column
+// decided once per call, by the layout: lines whose elements are adjacent,
+// long ones by the whole-array scan and short ones a line at a time with
+// vectors no wider than a line; lines that are adjacent to each other (each answer a column
 // of a row-major matrix) by a running highest for a vector of lines at
 // once, reading each of their elements' rows once, in order; anything else
 // element by element. Compiled once per variant and type, as whole_array.h
