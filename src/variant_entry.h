@@ -18,7 +18,7 @@ namespace quorvel::detail::QUORVEL_VARIANT {
 using Element = QUORVEL_ELEMENT;
 constexpr int kVectorBytes = QUORVEL_VECTOR_BYTES;
 
-Element largest(const Element* elements, std::size_t count) {
+[[gnu::flatten]] Element largest(const Element* elements, std::size_t count) {
   return bestValue<End::highest, kVectorBytes>(elements, count);
 }
 
@@ -33,7 +33,7 @@ void largestOfLines(const Element* elements, std::size_t lines, std::size_t leng
                                           indices);
 }
 
-Element smallest(const Element* elements, std::size_t count) {
+[[gnu::flatten]] Element smallest(const Element* elements, std::size_t count) {
   return bestValue<End::lowest, kVectorBytes>(elements, count);
 }
 
@@ -50,9 +50,10 @@ void smallestOfLines(const Element* elements, std::size_t lines, std::size_t len
 
 void extremes(const Element* elements, std::size_t count, Element* ends, std::size_t* positions) {
   if (!ends && !positions) return;
-  const BothFound<Element> found = searchBoth<kVectorBytes>(elements, count, positions != nullptr);
-  if (ends) ends[0] = found.lowest.value, ends[1] = found.highest.value;
-  if (positions) positions[0] = found.lowest.index, positions[1] = found.highest.index;
+  const auto found =
+      search<kVectorBytes, End::lowest, End::highest>(elements, count, positions != nullptr);
+  if (ends) ends[0] = found[0].value, ends[1] = found[1].value;
+  if (positions) positions[0] = found[0].index, positions[1] = found[1].index;
 }
 
 }  // namespace quorvel::detail::QUORVEL_VARIANT

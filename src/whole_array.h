@@ -16,6 +16,7 @@
 // seeks as a template parameter: the lowest is the highest with every
 // comparison turned round.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -246,25 +247,54 @@ inline std::size_t blockEnd(const T* elements, std::size_t count, std::size_t bl
 // in no blocks.
 struct Whole {};
 
-// The scan with vectors of `kBytes`. Stretches shorter than one vector go
-// one by one, those of up to four from both ends. Longer ones: a first
-// vector from element 0, then whole vectors from the next vector-aligned
-// element (a load that straddles two cache lines runs at half speed), eight
-// a step into four independent chains, so that no comparison waits long for
-// the one before it and the loop's own work stays small beside the loads;
-// then single vectors, and a last one ending at the last element.
-// Overlapping loads do no harm to a maximum. Floats note each vector as
-// Noted has it. Unless `atEnd` is Whole, the view is read in blocks of
-// `blockBytes`, and `atEnd(lanes, start, end)` is given each block's end so
-// far, per lane, with the block's bounds.
-template <End kEnd, int kBytes, typename T, typename AtEnd = Whole>
-inline Summary<T> scan(const T* elements, std::size_t count, std::size_t blockBytes = 0,
-                       AtEnd atEnd = {}) {
+// The place of `kEnd` among the ends sought, `kEnds`: where a search keeps
+// what it found of it.
+template <End... kEnds>
+constexpr std::size_t placeOf(End kEnd) {
+  constexpr End kSought[] = {kEnds...};
+  std::size_t place = 0;
+  while (kSought[place] != kEnd) ++place;
+  return place;
+}
+
+// The end sought at `kPlace`.
+template <std::size_t kPlace, End... kEnds>
+constexpr End kEndAt = std::array<End, sizeof...(kEnds)>{kEnds...}[kPlace];
+
+// A scan's summary of each end sought, in the order sought.
+template <typename T, std::size_t kSought>
+using Summaries = std::array<Summary<T>, kSought>;
+
+template <End kEnd, typename T, int kBytes>
+inline Summary<T> summaryOf(Vector<T, kBytes> lanes, const Noted<T, kBytes>& noted) {
+  if constexpr (kFloat<T>) {
+    return {bestLane<kEnd, T, kBytes>(lanes), noted.nan(), noted.template ownSign<kEnd>()};
+  }
+  return {bestLane<kEnd, T, kBytes>(lanes), false, false};
+}
+
+// The scan with vectors of `kBytes`, for one end or both (`kEnds`, each
+// once). Stretches shorter than one vector go one by one, those of up to
+// four from both ends. Longer ones: a first vector from element 0, then
+// whole vectors from the next vector-aligned element (a load that straddles
+// two cache lines runs at half speed), into four independent chains, so that
+// no comparison waits long for the one before it and the loop's own work
+// stays small beside the loads: one end's four chains take eight vectors a
+// step, both ends' two pairs four. Then single vectors, and a last one
+// ending at the last element. Overlapping loads do no harm to an end. Floats
+// note each vector as Noted has it. Unless `atEnd` is Whole, the view is
+// read in blocks of `blockBytes`, and `atEnd(start, end, lanes...)` is given
+// each block's bounds and, for each end sought, its end so far per lane.
+template <int kBytes, End... kEnds, typename T, typename AtEnd = Whole>
+inline Summaries<T, sizeof...(kEnds)> scan(const T* elements, std::size_t count,
+                                           std::size_t blockBytes = 0, AtEnd atEnd = {}) {
   using Lanes = Vector<T, kBytes>;
   using Flags = Vector<Bits<T>, kBytes>;
   constexpr std::size_t kLanes = kBytes / sizeof(T);
+  constexpr std::size_t kSought = sizeof...(kEnds);
+  static_assert(kSought == 1 || kSought == 2);
   constexpr bool kBlocks = !std::is_same_v<AtEnd, Whole>;
-  if (!kVectorsFor<T> || count < kLanes) return scanOneByOne<kEnd>(elements, count);
+  if (!kVectorsFor<T> || count < kLanes) return {scanOneByOne<kEnds>(elements, count)...};
 
   Noted<T, kBytes> noted;
   const auto loadOnly = [&](std::size_t index) -> Lanes {
@@ -279,62 +309,102 @@ inline Summary<T> scan(const T* elements, std::size_t count, std::size_t blockBy
     if constexpr (kFloat<T>) noted.note(lanes);
     return lanes;
   };
-  const auto summary = [&](Lanes lanes) {
-    if constexpr (kFloat<T>) {
-      return Summary<T>{bestLane<kEnd, T, kBytes>(lanes), noted.nan(),
-                        noted.template ownSign<kEnd>()};
-    }
-    return Summary<T>{bestLane<kEnd, T, kBytes>(lanes), false, false};
-  };
+  constexpr End kFirst = kEndAt<0, kEnds...>;
+  constexpr End kSecond = kEndAt<kSought - 1, kEnds...>;
   // Up to four vectors' worth: two or four loads from the two ends cover
-  // it, with no loop and no alignment to work out.
+  // it, with no loop and no alignment to work out; `front2` and `back2` the
+  // second end's, where both are sought.
   if (count <= 4 * kLanes) {
     alignas(kBytes) Lanes front = load(0);
     alignas(kBytes) Lanes back = load(count - kLanes);
+    alignas(kBytes) Lanes front2 = front;
+    alignas(kBytes) Lanes back2 = back;
     if (count > 2 * kLanes) {
-      front = beyond<kEnd>(front, load(kLanes));
-      back = beyond<kEnd>(back, load(count - 2 * kLanes));
+      const Lanes inner = load(kLanes);
+      const Lanes inner2 = load(count - 2 * kLanes);
+      front = beyond<kFirst>(front, inner), back = beyond<kFirst>(back, inner2);
+      front2 = beyond<kSecond>(front2, inner), back2 = beyond<kSecond>(back2, inner2);
     }
-    return summary(beyond<kEnd>(front, back));
+    const auto endOfFew = [&]<End kEnd>(std::integral_constant<End, kEnd>) {
+      if constexpr (kEnd == kFirst)
+        return summaryOf<kEnd, T, kBytes>(beyond<kEnd>(front, back), noted);
+      return summaryOf<kEnd, T, kBytes>(beyond<kEnd>(front2, back2), noted);
+    };
+    return {endOfFew(std::integral_constant<End, kEnds>{})...};
   }
+  // Four chains: one end's a, b, c and d; or both ends' pairs, a and c
+  // seeking the first end sought, b and d the second. Aligned whole: an
+  // unoptimised build stores them aligned. Not the notes: aligned whole,
+  // GCC kept them in memory across the loop.
   alignas(kBytes) Lanes a = load(0);
   alignas(kBytes) Lanes b = a;
   alignas(kBytes) Lanes c = a;
   alignas(kBytes) Lanes d = a;
+  // Half a step: one end's chains take a vector each, both ends' pairs one
+  // a pair.
+  const auto half = [&](std::size_t at) {
+    Lanes w = loadOnly(at), x = loadOnly(at + kLanes), y = x, z = x;
+    if constexpr (kSought == 1) y = loadOnly(at + 2 * kLanes), z = loadOnly(at + 3 * kLanes);
+    if constexpr (kFloat<T> || kSought == 2) {
+      // Loaded into registers where a vector has more than one use: GCC
+      // otherwise folded each load into every use, and read it again each.
+      QUORVEL_KEEP_IN_REGISTERS(w, x, y, z);
+    }
+    QUORVEL_KEEP_IN_REGISTERS(a, b, c, d);
+    a = beyond<kFirst>(a, w);
+    b = beyond<kSecond>(b, kSought == 1 ? x : w);
+    c = beyond<kFirst>(c, kSought == 1 ? y : x);
+    d = beyond<kSecond>(d, kSought == 1 ? z : x);
+    if constexpr (kFloat<T>) {
+      noted.note(w);
+      noted.note(x);
+      if constexpr (kSought == 1) noted.note(y), noted.note(z);
+    }
+    QUORVEL_KEEP_IN_REGISTERS(a, b, c, d);
+  };
+  // The end at `kPlace` among those sought, of the chains so far.
+  const auto endOf = [&]<std::size_t kPlace>(std::integral_constant<std::size_t, kPlace>) -> Lanes {
+    if constexpr (kSought == 1) {
+      return beyond<kFirst>(beyond<kFirst>(a, b), beyond<kFirst>(c, d));
+    } else if constexpr (kPlace == 0) {
+      return beyond<kFirst>(a, c);
+    } else {
+      return beyond<kSecond>(b, d);
+    }
+  };
+  constexpr auto kPlaces = std::make_index_sequence<kSought>{};
   const auto address = reinterpret_cast<std::uintptr_t>(elements);
   std::size_t index = kLanes - address / sizeof(T) % kLanes;
   for (std::size_t start = 0, end;; start = end) {
     end = kBlocks ? blockEnd<kBytes>(elements, count, blockBytes, start) : count;
-    for (; end - index >= 8 * kLanes; index += 8 * kLanes) {
-      const auto four = [&](std::size_t at) {
-        Lanes w = loadOnly(at), x = loadOnly(at + kLanes), y = loadOnly(at + 2 * kLanes),
-              z = loadOnly(at + 3 * kLanes);
-        if constexpr (kFloat<T>) {
-          // Loaded into registers: GCC otherwise folded each load into both
-          // the comparison and the notes, and read every vector twice.
-          QUORVEL_KEEP_IN_REGISTERS(w, x, y, z);
-        }
-        a = beyond<kEnd>(a, w);
-        b = beyond<kEnd>(b, x);
-        c = beyond<kEnd>(c, y);
-        d = beyond<kEnd>(d, z);
-        if constexpr (kFloat<T>) {
-          noted.note(w);
-          noted.note(x);
-          noted.note(y);
-          noted.note(z);
-        }
-        QUORVEL_KEEP_IN_REGISTERS(a, b, c, d);
-      };
-      four(index);
-      four(index + 4 * kLanes);
+    for (; end - index >= 8 / kSought * kLanes; index += 8 / kSought * kLanes) {
+      half(index);
+      half(index + 4 / kSought * kLanes);
     }
-    for (; end - index >= kLanes; index += kLanes) a = beyond<kEnd>(a, load(index));
-    if (index < end) b = beyond<kEnd>(b, load(end - kLanes)), index = end;
-    if constexpr (kBlocks) atEnd(beyond<kEnd>(beyond<kEnd>(a, b), beyond<kEnd>(c, d)), start, end);
+    for (; end - index >= kLanes; index += kLanes) {
+      const Lanes lanes = load(index);
+      a = beyond<kFirst>(a, lanes);
+      if constexpr (kSought == 2) b = beyond<kSecond>(b, lanes);
+    }
+    if (index < end) {
+      const Lanes lanes = load(end - kLanes);
+      if constexpr (kSought == 1) b = beyond<kFirst>(b, lanes);
+      if constexpr (kSought == 2) c = beyond<kFirst>(c, lanes), d = beyond<kSecond>(d, lanes);
+      index = end;
+    }
+    if constexpr (kBlocks) {
+      [&]<std::size_t... kPlace>(std::index_sequence<kPlace...>) {
+        atEnd(start, end, endOf(std::integral_constant<std::size_t, kPlace>{})...);
+      }
+      (kPlaces);
+    }
     if (end == count) break;
   }
-  return summary(beyond<kEnd>(beyond<kEnd>(a, b), beyond<kEnd>(c, d)));
+  return [&]<std::size_t... kPlace>(std::index_sequence<kPlace...>) {
+    return Summaries<T, kSought>{summaryOf<kEndAt<kPlace, kEnds...>, T, kBytes>(
+        endOf(std::integral_constant<std::size_t, kPlace>{}), noted)...};
+  }
+  (kPlaces);
 }
 
 // The first position from 0 below `count` whose element has the bits of
@@ -398,8 +468,8 @@ struct Found {
 };
 
 // The position of the first element at the end sought, one by one: where
-// the array changed while it was searched, so that the block no longer
-// holds what was found there.
+// the array changed while it was searched, so that what was found in it is
+// no longer there.
 template <End kEnd, typename T>
 inline Found<T> firstBestOneByOne(const T* elements, std::size_t count) {
   Found<T> found{elements[0], 0};
@@ -412,21 +482,14 @@ inline Found<T> firstBestOneByOne(const T* elements, std::size_t count) {
 }
 
 // The first position in the block of `length` elements from `start` that
-// holds `value`, or a NaN if `nan`. Where the array changed since the block
-// was scanned and it holds neither, the first end of the whole array as it
-// is now.
+// holds `value`. Where the array changed since the block was scanned and it
+// no longer does, the first end of the whole array as it is now.
 template <End kEnd, int kBytes, typename T>
 inline Found<T> locate(const T* elements, std::size_t count, std::size_t start, std::size_t length,
-                       T value, bool nan) {
-  const std::size_t at = findFirst<kBytes>(elements + start, length, value, nan);
+                       T value) {
+  const std::size_t at = findFirst<kBytes>(elements + start, length, value, false);
   if (at == length) return firstBestOneByOne<kEnd>(elements, count);
-  return {nan ? std::numeric_limits<T>::quiet_NaN() : value, start + at};
-}
-
-// The first NaN of a view that held one when it was scanned.
-template <End kEnd, int kBytes, typename T>
-inline Found<T> firstNaN(const T* elements, std::size_t count) {
-  return locate<kEnd, kBytes>(elements, count, 0, count, T{}, true);
+  return {value, start + at};
 }
 
 // The end's own zero: +0 for the highest, -0 for the lowest.
@@ -446,11 +509,6 @@ inline T valueOf(const Summary<T>& summary) {
   return summary.best;
 }
 
-template <End kEnd, int kBytes, typename T>
-inline T bestValue(const T* elements, std::size_t count) {
-  return valueOf<kEnd>(scan<kEnd, kBytes>(elements, count));
-}
-
 // Whether a lane of `lanes` lies beyond `value` towards the end sought, as
 // the scan compares (zeros equal, a NaN beyond nothing).
 template <End kEnd, typename T, int kBytes>
@@ -460,8 +518,7 @@ inline bool anyBeyond(Vector<T, kBytes> lanes, T value) {
   return anyLane<Bits<T>, kBytes>(lanes < all);
 }
 
-// One end of a view, the first block where it was seen, and whether the
-// view held a NaN.
+// One end of a view, and the first block where it was seen.
 template <typename T>
 struct Seen {
   T best;
@@ -486,150 +543,57 @@ template <End kEnd, int kBytes, typename T>
 inline Found<T> firstOf(const T* elements, std::size_t count, Seen<T> seen, bool ownSign) {
   if constexpr (kFloat<T>) {
     if (seen.best == 0 && ownSign) {
-      return locate<kEnd, kBytes>(elements, count, seen.from, count - seen.from, ownZero<kEnd, T>(),
-                                  false);
+      return locate<kEnd, kBytes>(elements, count, seen.from, count - seen.from,
+                                  ownZero<kEnd, T>());
     }
     if (seen.best == 0) seen.best = -ownZero<kEnd, T>();
   }
-  return locate<kEnd, kBytes>(elements, count, seen.from, seen.to - seen.from, seen.best, false);
+  return locate<kEnd, kBytes>(elements, count, seen.from, seen.to - seen.from, seen.best);
 }
 
-// The end's value and first position from one read.
-template <End kEnd, int kBytes, typename T>
-inline Found<T> search(const T* elements, std::size_t count) {
-  using Lanes = Vector<T, kBytes>;
-  if (count == 0) return {emptyOf<kEnd, T>(), 0};
-  Seen<T> seen{emptyOf<kEnd, T>(), 0, 0};
-  const Summary<T> summary =
-      scan<kEnd, kBytes>(elements, count, blockBytesOf<T>(count),
-                         [&](Lanes lanes, std::size_t start, std::size_t end) {
-                           keep<kEnd, T, kBytes>(seen, lanes, start, end);
-                         });
-  if (kFloat<T> && summary.unordered) return firstNaN<kEnd, kBytes>(elements, count);
+// The first NaN of a view that held one when it was scanned, as every end
+// sought. Where it has gone since (the array changed), each end of the array
+// as it now is.
+template <int kBytes, End... kEnds, typename T>
+inline std::array<Found<T>, sizeof...(kEnds)> firstNaN(const T* elements, std::size_t count) {
+  const std::size_t at = findFirst<kBytes>(elements, count, T{}, true);
+  if (at == count) return {firstBestOneByOne<kEnds>(elements, count)...};
+  std::array<Found<T>, sizeof...(kEnds)> nan;
+  nan.fill({std::numeric_limits<T>::quiet_NaN(), at});
+  return nan;
+}
+
+// Each end sought's value and, where asked, its first position, from one
+// read of the view. A NaN is every end, at the first NaN.
+template <int kBytes, End... kEnds, typename T>
+inline std::array<Found<T>, sizeof...(kEnds)> search(const T* elements, std::size_t count,
+                                                     bool wantIndex) {
+  if (!wantIndex) {
+    const auto summaries = scan<kBytes, kEnds...>(elements, count);
+    return {Found<T>{valueOf<kEnds>(summaries[placeOf<kEnds...>(kEnds)]), 0}...};
+  }
+  if (count == 0) return {Found<T>{emptyOf<kEnds, T>(), 0}...};
+  std::array<Seen<T>, sizeof...(kEnds)> seen{Seen<T>{emptyOf<kEnds, T>(), 0, 0}...};
+  const auto summaries = scan<kBytes, kEnds...>(
+      elements, count, blockBytesOf<T>(count),
+      [&](std::size_t start, std::size_t end, auto... lanes) {
+        (keep<kEnds, T, kBytes>(seen[placeOf<kEnds...>(kEnds)], lanes, start, end), ...);
+      });
+  if (kFloat<T> && summaries[0].unordered) return firstNaN<kBytes, kEnds...>(elements, count);
   // A view too short for blocks is one.
-  if (seen.to == 0) seen = {summary.best, 0, count};
-  return firstOf<kEnd, kBytes>(elements, count, seen, summary.ownSign);
+  if (seen[0].to == 0) seen = {Seen<T>{summaries[placeOf<kEnds...>(kEnds)].best, 0, count}...};
+  return {firstOf<kEnds, kBytes>(elements, count, seen[placeOf<kEnds...>(kEnds)],
+                                 summaries[placeOf<kEnds...>(kEnds)].ownSign)...};
 }
 
 template <End kEnd, int kBytes, typename T>
-inline std::size_t bestIndex(const T* elements, std::size_t count) {
-  return search<kEnd, kBytes>(elements, count).index;
+inline T bestValue(const T* elements, std::size_t count) {
+  return valueOf<kEnd>(scan<kBytes, kEnd>(elements, count)[0]);
 }
 
-// Both ends of a stretch, as a scan of each has it.
-template <typename T>
-struct Ends {
-  Summary<T> lowest;
-  Summary<T> highest;
-};
-
-// Both ends in one read: scan's loop, each vector loaded once and taken into
-// a pair of chains for each end, four vectors a step; `atEnd(lowest,
-// highest, start, end)` as scan's.
-template <int kBytes, typename T, typename AtEnd = Whole>
-inline Ends<T> scanBoth(const T* elements, std::size_t count, std::size_t blockBytes = 0,
-                        AtEnd atEnd = {}) {
-  using Lanes = Vector<T, kBytes>;
-  using Flags = Vector<Bits<T>, kBytes>;
-  constexpr std::size_t kLanes = kBytes / sizeof(T);
-  constexpr End kLow = End::lowest, kHigh = End::highest;
-  constexpr bool kBlocks = !std::is_same_v<AtEnd, Whole>;
-  if (!kVectorsFor<T> || count < kLanes) {
-    return {scanOneByOne<kLow>(elements, count), scanOneByOne<kHigh>(elements, count)};
-  }
-  // The chains aligned whole, and the load's type named: a vector type
-  // deduced (a lambda's result) drops its element alignment, and an
-  // unoptimised build then stores it aligned. Not the notes: aligned whole,
-  // GCC kept them in memory across the loop.
-  Noted<T, kBytes> noted;
-  const auto loadOnly = [&](std::size_t index) -> Lanes {
-    Flags bits;
-    std::memcpy(&bits, elements + index, sizeof bits);
-    return reinterpret_cast<Lanes>(bits);
-  };
-  const auto load = [&](std::size_t index) -> Lanes {
-    const Lanes lanes = loadOnly(index);
-    if constexpr (kFloat<T>) noted.note(lanes);
-    return lanes;
-  };
-  alignas(kBytes) Lanes low = load(0);
-  alignas(kBytes) Lanes high = low;
-  alignas(kBytes) Lanes low2 = low;
-  alignas(kBytes) Lanes high2 = low;
-  const auto take = [&](Lanes& lowChain, Lanes& highChain, Lanes x) {
-    lowChain = beyond<kLow>(lowChain, x);
-    highChain = beyond<kHigh>(highChain, x);
-  };
-  const auto address = reinterpret_cast<std::uintptr_t>(elements);
-  std::size_t index = count <= 4 * kLanes ? kLanes : kLanes - address / sizeof(T) % kLanes;
-  for (std::size_t start = 0, end;; start = end) {
-    end = kBlocks && count > 4 * kLanes ? blockEnd<kBytes>(elements, count, blockBytes, start)
-                                        : count;
-    for (; end - index >= 4 * kLanes; index += 4 * kLanes) {
-      const auto two = [&](std::size_t at) {
-        // Loaded into registers, as in scan.
-        Lanes x = loadOnly(at), y = loadOnly(at + kLanes);
-        QUORVEL_IN_REGISTER(x);
-        QUORVEL_IN_REGISTER(y);
-        take(low, high, x);
-        take(low2, high2, y);
-        if constexpr (kFloat<T>) {
-          noted.note(x);
-          noted.note(y);
-        }
-        QUORVEL_KEEP_IN_REGISTERS(low, high, low2, high2);
-      };
-      two(index);
-      two(index + 2 * kLanes);
-    }
-    for (; end - index >= kLanes; index += kLanes) take(low, high, load(index));
-    if (index < end) take(low2, high2, load(end - kLanes)), index = end;
-    if constexpr (kBlocks) {
-      atEnd(beyond<kLow>(low, low2), beyond<kHigh>(high, high2), start, end);
-    }
-    if (end == count) break;
-  }
-  const bool nan = kFloat<T> && noted.nan();
-  return {{bestLane<kLow, T, kBytes>(beyond<kLow>(low, low2)), nan,
-           kFloat<T> && noted.template ownSign<kLow>()},
-          {bestLane<kHigh, T, kBytes>(beyond<kHigh>(high, high2)), nan,
-           kFloat<T> && noted.template ownSign<kHigh>()}};
-}
-
-template <typename T>
-struct BothFound {
-  Found<T> lowest;
-  Found<T> highest;
-};
-
-// Both ends' values, and where asked their first positions, from one read,
-// as bestValue and search have them. A NaN is both ends, at the first NaN.
-template <int kBytes, typename T>
-inline BothFound<T> searchBoth(const T* elements, std::size_t count, bool wantIndex) {
-  using Lanes = Vector<T, kBytes>;
-  constexpr End kLow = End::lowest, kHigh = End::highest;
-  if (count == 0) return {{emptyOf<kLow, T>(), 0}, {emptyOf<kHigh, T>(), 0}};
-  Seen<T> low{emptyOf<kLow, T>(), 0, 0}, high{emptyOf<kHigh, T>(), 0, 0};
-  const Ends<T> ends =
-      !wantIndex
-          ? scanBoth<kBytes>(elements, count)
-          : scanBoth<kBytes>(elements, count, blockBytesOf<T>(count),
-                             [&](Lanes lowest, Lanes highest, std::size_t start, std::size_t end) {
-                               keep<kLow, T, kBytes>(low, lowest, start, end);
-                               keep<kHigh, T, kBytes>(high, highest, start, end);
-                             });
-  if constexpr (kFloat<T>) {
-    if (ends.lowest.unordered) {
-      const Found<T> nan = firstNaN<kHigh, kBytes>(elements, count);
-      // Where the NaN has gone since (the array changed), each end of the
-      // array as it now is.
-      return {isNaN(nan.value) ? nan : firstBestOneByOne<kLow>(elements, count), nan};
-    }
-  }
-  if (!wantIndex) return {{valueOf<kLow>(ends.lowest), 0}, {valueOf<kHigh>(ends.highest), 0}};
-  if (low.to == 0) low = {ends.lowest.best, 0, count}, high = {ends.highest.best, 0, count};
-  return {firstOf<kLow, kBytes>(elements, count, low, ends.lowest.ownSign),
-          firstOf<kHigh, kBytes>(elements, count, high, ends.highest.ownSign)};
+template <End kEnd, int kBytes, typename T>
+[[gnu::always_inline]] inline std::size_t bestIndex(const T* elements, std::size_t count) {
+  return search<kBytes, kEnd>(elements, count, true)[0].index;
 }
 
 }  // namespace

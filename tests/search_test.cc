@@ -708,17 +708,16 @@ TYPED_TEST(TypedSearch, GivesAPositionInsideAViewThatChanges) {
   constexpr std::size_t kBlock = quorvel::detail::kIndexBlockBytes / sizeof(T);
   std::vector<T> values(3 * kBlock, T{1});
   values[kBlock + 3] = T{5};
-  const auto moved = quorvel::detail::locate<End::highest, 16>(values.data(), values.size(), 0,
-                                                               kBlock, T{5}, false);
+  const auto moved =
+      quorvel::detail::locate<End::highest, 16>(values.data(), values.size(), 0, kBlock, T{5});
   EXPECT_EQ(moved.index, kBlock + 3);
   EXPECT_TRUE(sameValue(moved.value, T{5}));
-  if constexpr (kFloat<T>) {
-    values[2 * kBlock] = std::numeric_limits<T>::quiet_NaN();
-    const auto nan = quorvel::detail::locate<End::highest, 16>(values.data(), values.size(), 0,
-                                                               kBlock, T{}, true);
-    EXPECT_EQ(nan.index, 2 * kBlock);
-    EXPECT_TRUE(nan.value != nan.value);
-  }
+  // A NaN scanned and gone by the second look: both ends as they now are.
+  const auto gone =
+      quorvel::detail::firstNaN<16, End::lowest, End::highest>(values.data(), values.size());
+  EXPECT_EQ(gone[0].index, 0u);
+  EXPECT_EQ(gone[1].index, kBlock + 3);
+  EXPECT_TRUE(sameValue(gone[1].value, T{5}));
   // A step of short lines that reads its lines again for the positions,
   // whose values, written one element before its first line, take that
   // line's only highest away between the two reads.
