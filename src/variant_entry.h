@@ -18,6 +18,8 @@ namespace quorvel::detail::QUORVEL_VARIANT {
 using Element = QUORVEL_ELEMENT;
 constexpr int kVectorBytes = QUORVEL_VECTOR_BYTES;
 
+// The value searches flattened: the whole scan inlined into them, which
+// saves a call on short views (doc/performance.md).
 [[gnu::flatten]] Element largest(const Element* elements, std::size_t count) {
   return bestValue<End::highest, kVectorBytes>(elements, count);
 }

@@ -12,9 +12,9 @@
 // position of its first occurrence. Floats follow IEEE 754-2019's maximum
 // (or minimum): any NaN wins (at the first NaN), and +0 ranks above -0.
 // Equal floats are told apart by their bits, so the answer does not depend
-// on the floating-point mode. Each loop is written once, for the end it
-// seeks as a template parameter: the lowest is the highest with every
-// comparison turned round.
+// on the floating-point mode. Each loop is written once, for the ends it
+// seeks as template parameters (one end, or both from one read): the
+// lowest is the highest with every comparison turned round.
 
 #include <array>
 #include <bit>
@@ -350,6 +350,9 @@ inline Summaries<T, sizeof...(kEnds)> scan(const T* elements, std::size_t count,
       // otherwise folded each load into every use, and read it again each.
       QUORVEL_KEEP_IN_REGISTERS(w, x, y, z);
     }
+    // The chains renamed before they take the step's vectors too: without
+    // it, GCC's registers for the baseline's compare-and-blend cost a copy
+    // a step (doc/performance.md).
     QUORVEL_KEEP_IN_REGISTERS(a, b, c, d);
     a = beyond<kFirst>(a, w);
     b = beyond<kSecond>(b, kSought == 1 ? x : w);
