@@ -153,7 +153,10 @@ quorvel.largest_index(values) return the highest value of an array and the
 position of its first occurrence. They read a numpy array, array.array,
 memoryview, bytes or bytearray of signed or unsigned integers of 8 to 64
 bits, float32 or float64 in place, in one vectorised pass, and need no
-numpy. One module serves every Python 3 from ${QUORVEL_PYTHON_MINIMUM} on.")
+numpy. One module serves every Python 3 from ${QUORVEL_PYTHON_MINIMUM} on.
+quorvel.dask gives the same searches on Dask arrays, each chunk read once.")
+  # quorvel.dask is imported only by whoever asks for it.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS python3-dask)
   foreach(script IN ITEMS postinst prerm)
     configure_file(cmake/debian/python3-quorvel.${script} debian/python/${script} COPYONLY)
   endforeach()

@@ -98,6 +98,12 @@ echo "ok: the packages rebuild byte for byte in another folder"
 if [ -n "$python" ]; then
   LD_LIBRARY_PATH=$(dirname "$(find "$work/deb" -name libquorvel.so.1)") \
     PYTHONPATH=$work/deb/usr/lib/python3/dist-packages python_answers /usr/bin/python3 -B
+  if /usr/bin/python3 -c 'import dask.array' 2>/dev/null; then
+    dask_check='import dask.array as da, numpy, quorvel.dask as qd; print(qd.largest_index(da.from_array(numpy.arange(10.0), chunks=3)).compute())'
+    [ "$(LD_LIBRARY_PATH=$(dirname "$(find "$work/deb" -name libquorvel.so.1)") \
+      PYTHONPATH=$work/deb/usr/lib/python3/dist-packages /usr/bin/python3 -B -c "$dask_check")" = 9 ] ||
+      fail "quorvel.dask from the extracted packages does not answer its example"
+  fi
 fi
 pc=$(find "$work/deb" -name quorvel.pc)
 [ "$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags quorvel)" = "" ] ||
