@@ -154,28 +154,35 @@ static int next(const Dims* dims, int count, Py_ssize_t* at, Py_ssize_t* offset)
 enum { kTileLines = 32, kTileBytes = 16384 };
 
 // The lines' answers where `base` or a stride is not a multiple of the item
-// size: each tile of the matrix copied, an element at a time, into an
-// aligned buffer that the C function reads, and each line's answers over
-// its tiles combined.
+// size: each tile of the matrix copied into an aligned buffer that the C
+// function reads, and each line's answers over its tiles combined. The
+// group's lines share the tile, so that a lone line (a whole array that
+// arrived at an odd address, as Dask's workers receive chunks) is copied
+// and read 16 KiB at a time; a contiguous line is copied in one piece.
 static void linesUnaligned(const Reader* reader, const char* base, size_t lines, size_t length,
                            Py_ssize_t lineStride, Py_ssize_t step, char* values, size_t* indices) {
   const Search* search = reader->search;
   const size_t size = (size_t)search->size;
-  const size_t perLine = kTileBytes / kTileLines / size;
   double tile[kTileBytes / sizeof(double)];
   double found[kTileLines];
   size_t foundAt[kTileLines];
   Best best[kTileLines];
   for (size_t first = 0; first < lines; first += kTileLines) {
     const size_t group = lines - first < kTileLines ? lines - first : kTileLines;
+    const size_t perLine = kTileBytes / group / size;
     for (size_t line = 0; line < group; ++line) best[line].any = 0;
     for (size_t start = 0; start < length || start == 0; start += perLine) {
       const size_t piece = length - start < perLine ? length - start : perLine;
       for (size_t line = 0; line < group; ++line) {
         const char* from =
             base + (Py_ssize_t)(first + line) * lineStride + (Py_ssize_t)start * step;
+        char* to = (char*)tile + line * perLine * size;
+        if (step == (Py_ssize_t)size) {
+          memcpy(to, from, piece * size);
+          continue;
+        }
         for (size_t k = 0; k < piece; ++k) {
-          memcpy((char*)tile + (line * perLine + k) * size, from + (Py_ssize_t)k * step, size);
+          memcpy(to + k * size, from + (Py_ssize_t)k * step, size);
         }
       }
       search->lines[reader->end](tile, group, piece, (ptrdiff_t)perLine, 1, found, foundAt);

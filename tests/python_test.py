@@ -136,7 +136,8 @@ def expected_of(function, values, axis, keepdims):
 
 @needs_numpy
 class AlongAxes(unittest.TestCase):
-    SHAPES = ((), (7,), (3, 5), (2, 3, 4), (2, 1, 3, 5), (5, 37), (33, 6), (3, 129), (4, 0), (0,))
+    SHAPES = ((), (7,), (3, 5), (2, 3, 4), (2, 1, 3, 5), (5, 37), (33, 6), (3, 129), (4, 0), (0,),
+              (20000,))
 
     def assertAnswers(self, search, reference, values, axis, keepdims):
         expected = expected_of(reference, values, axis, keepdims)
