@@ -9,7 +9,11 @@ CPU and where numpy's arrays started.
 
     cmake --workflow --preset release
     env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE PYTHONPATH=build/release/python \\
-        /usr/bin/python3 bench/python_bench.py [--rounds N]
+        /usr/bin/python3 bench/python_bench.py [--rounds N] [--axes-only | --dask]
+
+--dask times quorvel.dask against Dask's own reductions instead, on 1 GiB
+arrays in memory: on the threaded scheduler, then on a two-process
+LocalCluster on the loopback.
 """
 
 import argparse
@@ -68,7 +72,12 @@ def main():
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--budget", type=float, default=0.02, help="seconds per timing")
     parser.add_argument("--axes-only", action="store_true", help="only the searches along axes")
+    parser.add_argument("--dask", action="store_true",
+                        help="only quorvel.dask against Dask's own, threaded and on a LocalCluster")
     arguments = parser.parse_args()
+    if arguments.dask:
+        dask_tables(arguments)
+        return
     contenders = {"largest": quorvel.largest, "max": numpy.max,
                   "largest_index": quorvel.largest_index, "argmax": numpy.argmax,
                   "smallest": quorvel.smallest, "min": numpy.min,
@@ -175,6 +184,79 @@ def along_axes(arguments):
               f"| {shown(m['numpy'])} | {ratio:.2f}x{'' if ratio >= goal else ' (missed)'} "
               f"| {goal}x |")
         sys.stdout.flush()
+
+
+# quorvel.dask against Dask's own: (what, shape, chunks, quorvel.dask's
+# answers, Dask's, goal as Dask's time over quorvel's); each 1 GiB of float32.
+def dask_cases():
+    import dask.array as da
+    import quorvel.dask as qd
+    return (
+        ("largest_index vs argmax", (1 << 28,), 1 << 24, lambda x: (qd.largest_index(x),),
+         lambda x: (da.argmax(x),), 1.8),
+        ("extremes_index vs argmin and argmax", (1 << 28,), 1 << 24,
+         qd.extremes_index, lambda x: (da.argmin(x), da.argmax(x)), 3.0),
+        ("largest vs max", (1 << 28,), 1 << 24, lambda x: (qd.largest(x),),
+         lambda x: (da.max(x),), 1.0),
+        ("largest_index(axis=0) vs argmax(axis=0)", (16384, 16384), (4096, 4096),
+         lambda x: (qd.largest_index(x, axis=0),), lambda x: (da.argmax(x, axis=0),), 5.0),
+    )
+
+
+def dask_tables(arguments):
+    """Each case timed threaded, then on a two-process LocalCluster with the
+    array held by its workers; each run builds the graph and computes it."""
+    import warnings
+    import dask
+    import dask.array as da
+    from distributed import Client, LocalCluster
+    rng = numpy.random.default_rng(3)
+    print(f"CPU: {cpu()}; Python {platform.python_version()}, numpy {numpy.__version__}, "
+          f"Dask {dask.__version__}, quorvel {quorvel.__version__}; medians of "
+          f"{arguments.rounds} interleaved rounds\n")
+    arrays = {}
+    for _, shape, chunks, *_ in dask_cases():
+        if shape not in arrays:
+            values = rng.standard_normal(shape, dtype=numpy.float32)
+            arrays[shape] = da.from_array(values, chunks=chunks)
+
+    def timed(compute, cases):
+        times = {}
+        for _ in range(arguments.rounds):
+            for what, shape, _, ours, theirs, _ in cases:
+                for who, searches in (("quorvel", ours), ("dask", theirs)):
+                    x = arrays[shape]
+                    start = time.perf_counter()
+                    found = compute(*searches(x))
+                    times.setdefault((what, who), []).append(time.perf_counter() - start)
+                    times.setdefault((what, who, "answer"), found)
+        return times
+
+    cases = dask_cases()
+    with dask.config.set(scheduler="threads"):
+        threaded = timed(dask.compute, cases)
+    with warnings.catch_warnings():
+        warnings.filterwarnings("ignore", "make_current is deprecated", DeprecationWarning)
+        with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
+                          dashboard_address=None) as cluster, Client(cluster) as client:
+            for shape in arrays:
+                arrays[shape] = client.persist(arrays[shape])
+            clustered = timed(dask.compute, cases)
+    print("| search | threaded: quorvel.dask | threaded: Dask | speed-up | goal "
+          "| LocalCluster: quorvel.dask | LocalCluster: Dask | speed-up | same answers |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for what, *_, goal in cases:
+        row = [what]
+        for times in (threaded, clustered):
+            ours = statistics.median(times[(what, "quorvel")])
+            theirs = statistics.median(times[(what, "dask")])
+            row += [f"{ours:.3f} s", f"{theirs:.3f} s", f"{theirs / ours:.2f}x"]
+            if times is threaded:
+                row += [f"{goal}x" + ("" if theirs / ours >= goal else " (missed)")]
+        same = all(numpy.array_equal(a, b) for a, b in
+                   zip(threaded[(what, "quorvel", "answer")], clustered[(what, "quorvel", "answer")]))
+        row.append("yes" if same else "NO")
+        print("| " + " | ".join(row) + " |")
 
 
 if __name__ == "__main__":
