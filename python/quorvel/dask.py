@@ -18,11 +18,14 @@ Dask's tree of combines then keeps the best record, the earlier position
 among equals.
 """
 
+import itertools
 import math
 from functools import partial
 
 import dask.array as da
 import numpy
+from dask.base import tokenize
+from dask.highlevelgraph import HighLevelGraph
 
 import quorvel
 
@@ -155,10 +158,16 @@ def _records(ends, positions, x, axis, keepdims, split_every, name):
     axes = tuple(range(x.ndim)) if axis is None else _axes(axis, x.ndim)
     records = _record_type(ends, x.dtype, positions)
     chunks = tuple((1,) * len(c) if i in axes else c for i, c in enumerate(x.chunks))
-    candidates = da.map_blocks(partial(_candidates, ends, positions, axes), x,
-                               chunks=chunks, dtype=records,
-                               meta=numpy.empty((0,) * x.ndim, records),
-                               name=f"quorvel-{name}-chunk")
+    # A task per chunk that is given where the chunk starts, as Dask's own
+    # arg-reductions build theirs: map_blocks' block_info or block_id would
+    # add a task per chunk.
+    search = partial(_candidates, ends, positions, axes, x.shape)
+    layer = f"quorvel-{name}-chunk-{tokenize(x, ends, positions, axes)}"
+    starts = [tuple(itertools.accumulate(c[:-1], initial=0)) for c in x.chunks]
+    graph = {(layer, *block): (search, (x.name, *block), tuple(s[b] for s, b in zip(starts, block)))
+             for block in itertools.product(*map(range, x.numblocks))}
+    candidates = da.Array(HighLevelGraph.from_collections(layer, graph, dependencies=[x]), layer,
+                          chunks, meta=numpy.empty((0,) * x.ndim, records))
     # Dask finds the answer's meta by combining empty records.
     best = da.reduction(candidates, _keep, partial(_best, ends, positions), axis=axes,
                         keepdims=keepdims, dtype=records, split_every=split_every,
@@ -175,7 +184,7 @@ def _field(records, name):
     return field[()] if field.ndim == 0 else field
 
 
-def _candidates(ends, positions, axis, chunk, block_info=None):
+def _candidates(ends, positions, axis, whole_shape, chunk, starts):
     """The chunk's best record per end along `axis`, its positions in the
     whole array (along the one axis searched, or in C order when all are)."""
     shape = tuple(1 if i in axis else n for i, n in enumerate(chunk.shape))
@@ -194,15 +203,13 @@ def _candidates(ends, positions, axis, chunk, block_info=None):
         for end, value in zip(ends, found):
             records[f"{end}_value"] = value
         return records
-    info = block_info[0]
-    starts = [start for start, _ in info["array-location"]]
     if whole:
         found = quorvel.extremes_index(chunk) if len(ends) == 2 else (_INDEX[ends[0]](chunk),)
         for end, local in zip(ends, found):
             place = numpy.unravel_index(local, chunk.shape)
             records[f"{end}_value"] = chunk[place]
             records[f"{end}_at"] = numpy.ravel_multi_index(
-                tuple(p + s for p, s in zip(place, starts)), info["shape"])
+                tuple(p + s for p, s in zip(place, starts)), whole_shape)
         return records
     (a,) = axis
     (end,) = ends
