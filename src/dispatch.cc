@@ -41,11 +41,13 @@ Cpu thisCpu() {
   for (const auto& one : reported) {
     if (one.has) cpu.features |= one.feature;
   }
+  // The family is read on every vendor's CPU, so that the same lines run on
+  // each and the coverage report holds on Intel machines too.
   unsigned eax, ebx, ecx, edx;
-  if (__builtin_cpu_is("amd") && __get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
     const unsigned baseFamily = eax >> 8 & 0xf;
     const unsigned family = baseFamily == 0xf ? baseFamily + (eax >> 20 & 0xff) : baseFamily;
-    cpu.amdFamily19h = family == 0x19;
+    cpu.amdFamily19h = __builtin_cpu_is("amd") && family == 0x19;
   }
 #elif defined(__i386__)
   __builtin_cpu_init();
