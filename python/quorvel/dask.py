@@ -72,7 +72,7 @@ def extremes_index(x, /):
     return _positions(("lowest", "highest"), x, None, False, None)
 
 
-def _checked(x, search, axis=None, keepdims=False, along=()):
+def _checked(x, search, axis=None, keepdims=False):
     """x as a Dask array, once quorvel has accepted a stand-in of its type and
     of its shape's empty axes, so that a type, axis or empty array quorvel
     refuses is refused when the graph is built, with quorvel's own error."""
@@ -82,8 +82,7 @@ def _checked(x, search, axis=None, keepdims=False, along=()):
         search(stand_in)
     else:
         search(stand_in, axis=axis, keepdims=keepdims)
-    reduced = range(x.ndim) if axis is None else _axes(axis, x.ndim)
-    if any(math.isnan(x.shape[a]) for a in reduced):
+    if any(math.isnan(x.shape[a]) for a in _axes(axis, x.ndim)):
         # Dask's own error, where its arg-reductions give one; a lone chunk
         # of unknown size may be empty, which only computing its size tells.
         da.argmax(x, axis=axis if isinstance(axis, int) else None)
@@ -93,9 +92,16 @@ def _checked(x, search, axis=None, keepdims=False, along=()):
 
 
 def _axes(axis, ndim):
-    """A tuple of non-negative axes, once quorvel has accepted them."""
+    """A tuple of non-negative axes (all for None), once quorvel has accepted them."""
+    if axis is None:
+        return tuple(range(ndim))
     axes = axis if isinstance(axis, tuple) else (axis,)
     return tuple(sorted(int(a) % ndim for a in axes)) if ndim else ()
+
+
+def _kept(shape, axis):
+    """`shape` with the searched axes kept, of length 1."""
+    return tuple(1 if i in axis else n for i, n in enumerate(shape))
 
 
 def _identity(end, dtype):
@@ -112,7 +118,7 @@ def _identity(end, dtype):
 
 def _values(end, search, x, axis, keepdims, split_every):
     x = _checked(x, search, axis, keepdims)
-    axes = tuple(range(x.ndim)) if axis is None else _axes(axis, x.ndim)
+    axes = _axes(axis, x.ndim)
     dtype = x.dtype.newbyteorder("=")
     shape = (0,) * (x.ndim if keepdims else x.ndim - len(axes))
     return da.reduction(x, partial(_value_chunk, end), partial(_value_aggregate, end),
@@ -122,15 +128,13 @@ def _values(end, search, x, axis, keepdims, split_every):
 
 def _value_chunk(end, chunk, axis, keepdims):
     if any(chunk.shape[a] == 0 for a in axis):
-        shape = tuple(1 if i in axis else n for i, n in enumerate(chunk.shape))
-        return numpy.full(shape, _identity(end, chunk.dtype))
+        return numpy.full(_kept(chunk.shape, axis), _identity(end, chunk.dtype))
     return _value_aggregate(end, chunk, axis, keepdims)
 
 
 def _value_aggregate(end, values, axis, keepdims):
     if values.size == 0:
-        shape = tuple(1 if i in axis else n for i, n in enumerate(values.shape))
-        empty = numpy.empty(shape, values.dtype.newbyteorder("="))
+        empty = numpy.empty(_kept(values.shape, axis), values.dtype.newbyteorder("="))
         return empty if keepdims else empty.squeeze(axis)
     return _VALUE[end](values, axis=axis, keepdims=keepdims)
 
@@ -155,7 +159,7 @@ def _positions(ends, x, axis, keepdims, split_every):
 
 def _records(ends, positions, x, axis, keepdims, split_every, name):
     """One lazy answer per end, each a field of one tree of records."""
-    axes = tuple(range(x.ndim)) if axis is None else _axes(axis, x.ndim)
+    axes = _axes(axis, x.ndim)
     records = _record_type(ends, x.dtype, positions)
     chunks = tuple((1,) * len(c) if i in axes else c for i, c in enumerate(x.chunks))
     # A task per chunk that is given where the chunk starts, as Dask's own
@@ -187,8 +191,7 @@ def _field(records, name):
 def _candidates(ends, positions, axis, whole_shape, chunk, starts):
     """The chunk's best record per end along `axis`, its positions in the
     whole array (along the one axis searched, or in C order when all are)."""
-    shape = tuple(1 if i in axis else n for i, n in enumerate(chunk.shape))
-    records = numpy.empty(shape, _record_type(ends, chunk.dtype, positions))
+    records = numpy.empty(_kept(chunk.shape, axis), _record_type(ends, chunk.dtype, positions))
     if records.size == 0:
         return records
     if chunk.size == 0:
@@ -199,8 +202,8 @@ def _candidates(ends, positions, axis, whole_shape, chunk, starts):
         return records
     whole = len(axis) == chunk.ndim
     if not positions:
-        found = quorvel.extremes(chunk) if len(ends) == 2 else (_VALUE[ends[0]](chunk),)
-        for end, value in zip(ends, found):
+        # Only extremes() asks for values alone of both ends.
+        for end, value in zip(ends, quorvel.extremes(chunk)):
             records[f"{end}_value"] = value
         return records
     if whole:
@@ -226,8 +229,7 @@ def _keep(candidates, axis, keepdims):
 def _best(ends, positions, candidates, axis, keepdims):
     """The best of the records along `axis`: the end's value by quorvel's
     rule, at the least position any record holds it at."""
-    shape = tuple(1 if i in axis else n for i, n in enumerate(candidates.shape))
-    best = numpy.empty(shape, candidates.dtype)
+    best = numpy.empty(_kept(candidates.shape, axis), candidates.dtype)
     if candidates.size:  # not Dask's empty stand-in, whose shape alone counts
         for end in ends:
             values = candidates[f"{end}_value"]
